@@ -1,0 +1,38 @@
+// File streams with 4-byte little-endian IEEE-754 floats. Paths are relative to the working
+// directory, which start-up sets to the program's own directory.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// An open file. Closing is also done when the last reference goes.
+class TStream {
+public:
+    explicit TStream(std::FILE* file) : file_(file) {}
+    ~TStream() { Close(); }
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    // Reads 4 bytes as a little-endian single; false (value untouched) when fewer are left.
+    bool ReadFloat(float& value);
+    // Writes 4 bytes; false on failure.
+    bool WriteFloat(float value);
+    // Flushes and closes; false when the data could not be written. Later calls do nothing.
+    bool Close();
+
+private:
+    std::FILE* file_;
+};
+using TStreamPtr = std::shared_ptr<TStream>;
+
+// An existing file opened from its start (writeable: also for writing); nullptr when missing or
+// not accessible that way.
+TStreamPtr OpenFileStream(const std::string& path, bool readable, bool writeable);
+// A file created or cut to 0 bytes, write only; nullptr when that fails.
+TStreamPtr CreateFileStream(const std::string& path);
+
+bool FileExists(const std::string& path);
+// Atomically replaces `to` by `from` (same folder); false on failure.
+bool RenameFile(const std::string& from, const std::string& to);
+bool DeleteFile(const std::string& path);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds in release and runs every benchmark program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF
+for b in build-release/bench/*_bench; do
+  echo "== $(basename "$b")"
+  "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+done

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts a game: scripts/play.sh [quorple|caverns]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${1:-quorple}
+scripts/setup.sh
+scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+exec "build/bin/$game"
