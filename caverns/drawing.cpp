@@ -1,0 +1,4 @@
+// Placeholder until drawing is written.
+#include "routines.h"
+
+void DrawWorld() {}

@@ -1,0 +1,40 @@
+// quorple's routines, one per step of start-up or of a frame, in the files named beside them.
+// All work on the program-wide variables of state.h.
+#pragma once
+
+#include <cstdint>
+
+// startup.cpp: the main routine, the display menu, the objects and the colour keys.
+void QuorpleMain();
+void RunDisplayMenu();
+void CreateObjects();
+void ReadColorKeys();
+
+// frameloop.cpp: the frame loop, its two passes, the collision probe and the digits.
+[[noreturn]] void RunFrameLoop();
+void TitlePass();
+void PlayPass();
+int32_t IsSolidAt(int32_t x, int32_t y);
+void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t firstFrame, int32_t count);
+
+// endframe.cpp: the end of every frame.
+void EndFrame();
+void RecolorFrame();
+
+// pickups.cpp
+int32_t AddPickup(int32_t column, int32_t row);
+void UpdatePickups(int32_t ox, int32_t oy);
+
+// stagemap.cpp
+void DecodeStageMap(int32_t n);
+void DrawTiles(int32_t ox, int32_t oy);
+
+// stageflow.cpp
+void EnterStage(int32_t n);
+
+// hiscore.cpp: the read at start-up and the save at a stage change.
+void ReadHiscore();
+void SaveHiscore();
+
+// backdrop.cpp
+void DrawBackdrop(int32_t scrollX, int32_t scrollY);
