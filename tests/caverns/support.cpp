@@ -1,0 +1,89 @@
+// Helpers of caverns' tests: worlds drawn as text, and whole games run headless under a key script.
+// Relies on the headless backend and on the game's program-wide state (state.h).
+#include "support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/headless.h"
+#include "routines.h"
+
+namespace {
+
+// A run waiting this long for a key has a script that forgot to press one.
+constexpr int kMaxPollsPerMessage = 100000;
+
+}  // namespace
+
+void ResetCavernsForTest(uint32_t startMs) {
+    HeadlessReset(startMs);
+    ResetCavernsState();
+    teleporters = std::make_shared<TList<TTT>>();
+    beasts = std::make_shared<TList<TBeast>>();
+}
+
+TIntGrid GridFromArt(const std::vector<std::string>& rows, int width, int height) {
+    int artWidth = 0;
+    for (const std::string& row : rows) artWidth = std::max(artWidth, static_cast<int>(row.size()));
+    TIntGrid grid(std::max(width, artWidth), std::max(height, static_cast<int>(rows.size())));
+    for (int y = 0; y < grid.Height(); ++y)
+        for (int x = 0; x < grid.Width(); ++x) {
+            bool inArt = y < static_cast<int>(rows.size()) && x < static_cast<int>(rows[y].size());
+            grid(x, y) = !inArt || rows[y][x] == '#' ? 1 : 0;
+        }
+    return grid;
+}
+
+void SetWorldFromArt(const std::vector<std::string>& rows, int width, int height) {
+    walls = GridFromArt(rows, width, height);
+    fog = TIntGrid(walls.Width(), walls.Height());
+    labels = TIntGrid(walls.Width(), walls.Height());
+    teleporters = std::make_shared<TList<TTT>>();
+    beasts = std::make_shared<TList<TBeast>>();
+}
+
+TCavernsRun RunCaverns(const TCavernsScript& script, uint32_t startMs) {
+    ResetCavernsForTest(startMs);
+    TCavernsRun run;
+    int polls = 0;
+    HeadlessSetHook([&](HeadlessPoint point) {
+        if (point == HeadlessPoint::TickerWait) {
+            ++run.passes;
+            polls = 0;
+            if (script.afterPass) script.afterPass(run.passes);
+            if (run.passes >= script.maxPasses) HeadlessStop(kRunStopped);
+        } else if (point == HeadlessPoint::WaitAnyKey) {
+            if (polls == 0) {
+                run.messages.push_back(MessageShown());
+                run.messagePasses.push_back(run.passes + 1);
+            }
+            int message = static_cast<int>(run.messages.size());
+            if (script.atMessage) script.atMessage(message, polls);
+            else if (polls == 0) HeadlessTapKey(kKeySpace);
+            if (++polls > kMaxPollsPerMessage) HeadlessStop(kRunStopped);
+        }
+    });
+    if (script.beforeRun) script.beforeRun();
+    run.exitCode = HeadlessRun(CavernsMain);
+    HeadlessSetHook(nullptr);
+    return run;
+}
+
+std::string MessageShown() {
+    const size_t pixelCount = static_cast<size_t>(BackBufferWidth()) * BackBufferHeight();
+    TPixmapPtr shown = CapturePixmap(0, 0, BackBufferWidth(), BackBufferHeight());
+    std::string found;
+    for (const char* text : {"YOU WON", "YOU LOST"}) {
+        ClearFrame();
+        SetDrawOrigin(0, 0);
+        SetDrawColor(255, 255, 255);
+        SetDrawScale(5, 5);
+        DrawString(text, 250, 250);
+        SetDrawScale(1, 1);
+        bool same = std::memcmp(BackBufferPixels(), shown->Pixels(), pixelCount * 4) == 0;
+        PutPixmap(shown, 0, 0);
+        if (same) found = text;
+    }
+    return found;
+}
