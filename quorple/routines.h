@@ -6,7 +6,9 @@
 
 // startup.cpp: the main routine, the display menu, the objects and the colour keys.
 void QuorpleMain();
-void RunDisplayMenu();
+// Shows the menu until a display variant is chosen; sets displayMode and the main routine's
+// renderer slot (0 to 3) and colour depth (0 a window, 32 full screen).
+void RunDisplayMenu(int32_t& rendererSlot, int32_t& colorDepth);
 void CreateObjects();
 void ReadColorKeys();
 
@@ -14,6 +16,16 @@ void ReadColorKeys();
 [[noreturn]] void RunFrameLoop();
 void TitlePass();
 void PlayPass();
+// Walking, gravity, the vertical step, the airborne frame and the jump of one play pass, from the
+// key values that pass read. Draws nothing, so searches can drive the game's own movement.
+void MoveHero(int32_t rightHeld, int32_t leftHeld, int32_t upPresses);
+// Where the view stands for the hero at (heroX, heroY): a world point (wx, wy) shows on the
+// screen at (wx + ox, wy + oy), the hero's frame at (heroScreenX, heroScreenY).
+struct TView {
+    int32_t ox, oy;
+    int32_t heroScreenX, heroScreenY;
+};
+TView PlaceView();
 int32_t IsSolidAt(int32_t x, int32_t y);
 void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t firstFrame, int32_t count);
 
