@@ -22,7 +22,11 @@ public:
     bool Close();
 
 private:
+    enum class Direction { None, Reading, Writing };
+    void PrepareFor(Direction direction);
+
     std::FILE* file_;
+    Direction last_ = Direction::None;
 };
 using TStreamPtr = std::shared_ptr<TStream>;
 

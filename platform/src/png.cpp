@@ -1,0 +1,183 @@
+// PNG decoding of every colour type and depth, and 8-bit RGB/RGBA writing, through libpng.
+// Relies on image.h and libpng; libpng's errors come back here by longjmp and become false.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace {
+// Sizes no picture of ours comes near; a forged header can't make us allocate more.
+constexpr png_uint_32 kMaxSide = 16384;
+constexpr size_t kMaxPixels = size_t{1} << 25;
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (count > reader->size - reader->offset) png_error(png, "truncated");
+    std::memcpy(out, reader->data + reader->offset, count);
+    reader->offset += count;
+}
+
+[[noreturn]] void JumpBackOnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Asks libpng for 8-bit RGBA whatever the file holds; true when the file had alpha or tRNS.
+bool RequestRgba(png_structp png, png_infop info) {
+    const int colorType = png_get_color_type(png, info);
+    const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (!hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return hasAlpha;
+}
+
+// Buffers that live outside the setjmp frame: a longjmp skips destructors, so nothing inside it
+// may own memory.
+struct DecodeBuffers {
+    std::vector<png_byte> rgba;
+    std::vector<png_bytep> rows;
+};
+
+bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPicture& out) {
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > kMaxPixels) return false;
+    out.hasAlpha = RequestRgba(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
+    buffers.rgba.resize(static_cast<size_t>(width) * height * 4);
+    buffers.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        buffers.rows[y] = buffers.rgba.data() + static_cast<size_t>(y) * width * 4;
+    png_read_image(png, buffers.rows.data());
+    png_read_end(png, nullptr);
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    return true;
+}
+
+void RgbaToArgb(const std::vector<png_byte>& rgba, std::vector<uint32_t>& argb) {
+    argb.resize(rgba.size() / 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const png_byte* p = &rgba[i * 4];
+        argb[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                  static_cast<uint32_t>(p[1]) << 8 | p[2];
+    }
+}
+}  // namespace
+
+bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
+    out = TPicture();
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBackOnError, IgnoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemoryReader reader{data, size, 0};
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    DecodeBuffers buffers;
+    TPicture decoded;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const bool ok = DecodeInto(png, info, buffers, decoded);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) return false;
+    RgbaToArgb(buffers.rgba, decoded.pixels);
+    out = std::move(decoded);
+    return true;
+}
+
+bool LoadPng(const std::string& path, TPicture& out) {
+    out = TPicture();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return false;
+    return DecodePng(bytes.data(), bytes.size(), out);
+}
+
+namespace {
+void WriteRows(png_structp png, png_infop info, int width, int height, const std::vector<png_byte>& bytes,
+               int channels, std::vector<png_bytep>& rows) {
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    rows.resize(height);
+    for (int y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(bytes.data() + static_cast<size_t>(y) * width * channels);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+}
+
+// The libpng part of SavePng; false when libpng reported an error.
+bool WritePng(std::FILE* file, int width, int height, const std::vector<png_byte>& bytes, int channels,
+              std::vector<png_bytep>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBackOnError, IgnoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    WriteRows(png, info, width, height, bytes, channels, rows);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::vector<png_byte> ArgbToBytes(const uint32_t* argb, size_t count, int channels) {
+    std::vector<png_byte> bytes(count * channels);
+    for (size_t i = 0; i < count; ++i) {
+        png_byte* p = &bytes[i * channels];
+        p[0] = static_cast<png_byte>(argb[i] >> 16);
+        p[1] = static_cast<png_byte>(argb[i] >> 8);
+        p[2] = static_cast<png_byte>(argb[i]);
+        if (channels == 4) p[3] = static_cast<png_byte>(argb[i] >> 24);
+    }
+    return bytes;
+}
+}  // namespace
+
+bool SavePng(const std::string& path, int width, int height, const uint32_t* argb, bool withAlpha) {
+    if (!argb || width <= 0 || height <= 0 || static_cast<png_uint_32>(width) > kMaxSide ||
+        static_cast<png_uint_32>(height) > kMaxSide)
+        return false;
+    const int channels = withAlpha ? 4 : 3;
+    const std::vector<png_byte> bytes = ArgbToBytes(argb, static_cast<size_t>(width) * height, channels);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::vector<png_bytep> rows;
+    const bool ok = WritePng(file, width, height, bytes, channels, rows);
+    const bool closed = std::fclose(file) == 0;
+    if (!(ok && closed)) {
+        std::remove(path.c_str());  // no half-written file is left behind
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,78 @@
+// File streams of little-endian IEEE-754 singles, and the few file operations the games need.
+// Relies on stream.h and the C library's FILE streams.
+#include "platform/stream.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+// True when the file exists but no one may write it: such a file is never opened for writing,
+// even by a user whom the system would let write anyway.
+bool MarkedReadOnly(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+}  // namespace
+
+bool TStream::ReadFloat(float& value) {
+    if (!file_) return false;
+    PrepareFor(Direction::Reading);
+    uint8_t bytes[4];
+    if (std::fread(bytes, 1, 4, file_) != 4) return false;
+    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+
+bool TStream::WriteFloat(float value) {
+    if (!file_) return false;
+    PrepareFor(Direction::Writing);
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    return std::fwrite(bytes, 1, 4, file_) == 4;
+}
+
+// A FILE open for update must be repositioned between reading and writing.
+void TStream::PrepareFor(Direction direction) {
+    if (last_ != Direction::None && last_ != direction) std::fseek(file_, 0, SEEK_CUR);
+    last_ = direction;
+}
+
+bool TStream::Close() {
+    if (!file_) return true;
+    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return flushed && closed;
+}
+
+TStreamPtr OpenFileStream(const std::string& path, bool readable, bool writeable) {
+    (void)readable;  // every stream can read; the mode only differs in allowing writes
+    if (writeable && MarkedReadOnly(path)) return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), writeable ? "r+b" : "rb");
+    if (!file) return nullptr;
+    return std::make_shared<TStream>(file);
+}
+
+TStreamPtr CreateFileStream(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return nullptr;
+    return std::make_shared<TStream>(file);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
