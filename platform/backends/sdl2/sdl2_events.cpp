@@ -1,0 +1,203 @@
+// SDL2 window events, the key map to virtual-key codes, the clock and the ticker's tick thread.
+// Relies on SDL2's event queue and timers; keys are mapped by scancode, so the layout never matters.
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "backend.h"
+#include "input_state.h"
+#include "platform/input.h"
+#include "sdl2_internal.h"
+
+namespace {
+
+// Idle step of WaitAnyKey: long enough not to spin, short enough to feel instant.
+constexpr int kIdleWaitMs = 10;
+
+int VirtualKeyOfRange(SDL_Scancode code, SDL_Scancode first, SDL_Scancode last, int firstKey) {
+    return code >= first && code <= last ? firstKey + (code - first) : 0;
+}
+
+int VirtualKeyOfRanges(SDL_Scancode code) {
+    if (int key = VirtualKeyOfRange(code, SDL_SCANCODE_A, SDL_SCANCODE_Z, 'A')) return key;
+    if (int key = VirtualKeyOfRange(code, SDL_SCANCODE_1, SDL_SCANCODE_9, '1')) return key;
+    if (int key = VirtualKeyOfRange(code, SDL_SCANCODE_F1, SDL_SCANCODE_F12, kKeyF1)) return key;
+    if (int key = VirtualKeyOfRange(code, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, kKeyPad0 + 1))
+        return key;
+    return 0;
+}
+
+// The Windows virtual-key code of a key, 0 for keys the layer doesn't know.
+int VirtualKey(SDL_Scancode code) {
+    if (int key = VirtualKeyOfRanges(code)) return key;
+    switch (code) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_KP_0: return kKeyPad0;
+    case SDL_SCANCODE_KP_ENTER: return kKeyPadEnter;
+    case SDL_SCANCODE_RETURN: return kKeyEnter;
+    case SDL_SCANCODE_ESCAPE: return kKeyEscape;
+    case SDL_SCANCODE_BACKSPACE: return kKeyBackspace;
+    case SDL_SCANCODE_TAB: return kKeyTab;
+    case SDL_SCANCODE_SPACE: return kKeySpace;
+    case SDL_SCANCODE_LEFT: return kKeyLeft;
+    case SDL_SCANCODE_UP: return kKeyUp;
+    case SDL_SCANCODE_RIGHT: return kKeyRight;
+    case SDL_SCANCODE_DOWN: return kKeyDown;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return kKeyShift;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return kKeyControl;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return kKeyAlt;
+    case SDL_SCANCODE_PAUSE: return 19;
+    case SDL_SCANCODE_CAPSLOCK: return 20;
+    case SDL_SCANCODE_PAGEUP: return 33;
+    case SDL_SCANCODE_PAGEDOWN: return 34;
+    case SDL_SCANCODE_END: return 35;
+    case SDL_SCANCODE_HOME: return 36;
+    case SDL_SCANCODE_PRINTSCREEN: return 44;
+    case SDL_SCANCODE_INSERT: return 45;
+    case SDL_SCANCODE_DELETE: return 46;
+    case SDL_SCANCODE_LGUI: return 91;
+    case SDL_SCANCODE_RGUI: return 92;
+    case SDL_SCANCODE_APPLICATION: return 93;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_PERIOD: return 110;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
+    case SDL_SCANCODE_SCROLLLOCK: return 145;
+    case SDL_SCANCODE_SEMICOLON: return 186;     // VK_OEM_1
+    case SDL_SCANCODE_EQUALS: return 187;        // VK_OEM_PLUS
+    case SDL_SCANCODE_COMMA: return 188;         // VK_OEM_COMMA
+    case SDL_SCANCODE_MINUS: return 189;         // VK_OEM_MINUS
+    case SDL_SCANCODE_PERIOD: return 190;        // VK_OEM_PERIOD
+    case SDL_SCANCODE_SLASH: return 191;         // VK_OEM_2
+    case SDL_SCANCODE_GRAVE: return 192;         // VK_OEM_3
+    case SDL_SCANCODE_LEFTBRACKET: return 219;   // VK_OEM_4
+    case SDL_SCANCODE_BACKSLASH: return 220;     // VK_OEM_5
+    case SDL_SCANCODE_NONUSHASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;  // VK_OEM_6
+    case SDL_SCANCODE_APOSTROPHE: return 222;    // VK_OEM_7
+    case SDL_SCANCODE_NONUSBACKSLASH: return 226;  // VK_OEM_102
+    default: return 0;
+    }
+}
+
+// Left and right modifier keys share one code: it is up only when both are.
+bool OtherSideHeld(SDL_Scancode code) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    switch (code) {
+    case SDL_SCANCODE_LSHIFT: return keys[SDL_SCANCODE_RSHIFT];
+    case SDL_SCANCODE_RSHIFT: return keys[SDL_SCANCODE_LSHIFT];
+    case SDL_SCANCODE_LCTRL: return keys[SDL_SCANCODE_RCTRL];
+    case SDL_SCANCODE_RCTRL: return keys[SDL_SCANCODE_LCTRL];
+    case SDL_SCANCODE_LALT: return keys[SDL_SCANCODE_RALT];
+    case SDL_SCANCODE_RALT: return keys[SDL_SCANCODE_LALT];
+    default: return false;
+    }
+}
+
+Uint32 tickEventType = 0;
+
+// What the tick thread shares with the main thread. Kept for the whole run, never freed: SDL may
+// still be inside the callback when a ticker is dropped.
+struct TTickShare {
+    std::atomic<int> ticks{0};
+};
+std::vector<std::unique_ptr<TTickShare>> tickShares;
+
+Uint32 OnTick(Uint32 interval, void* param) {
+    static_cast<TTickShare*>(param)->ticks.fetch_add(1);
+    SDL_Event wake{};
+    wake.type = sdl2::TickEventType();
+    SDL_PushEvent(&wake);
+    return interval;
+}
+
+class TSdlTicker : public TTimer {
+public:
+    TSdlTicker(TTickShare* share, SDL_TimerID id, int periodMs)
+        : share_(share), id_(id), periodMs_(periodMs) {}
+    ~TSdlTicker() override { SDL_RemoveTimer(id_); }
+
+    // Sleeps in the event queue until the tick thread has counted a tick; what piled up meanwhile
+    // is reported, not replayed.
+    int Wait() override {
+        backend::PumpEvents();
+        for (;;) {
+            int passed = share_->ticks.exchange(0);
+            if (passed > 0) return passed;
+            if (!sdl2::VideoReady()) {
+                SDL_Delay(1);  // no event queue to sleep in
+                continue;
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, periodMs_)) sdl2::HandleEvent(event);
+        }
+    }
+
+    int PeriodMs() const override { return periodMs_; }
+
+private:
+    TTickShare* share_;
+    SDL_TimerID id_;
+    int periodMs_;
+};
+
+}  // namespace
+
+namespace sdl2 {
+
+Uint32 TickEventType() {
+    if (tickEventType == 0) {
+        Uint32 type = SDL_RegisterEvents(1);
+        tickEventType = type == Uint32(-1) ? static_cast<Uint32>(SDL_USEREVENT) : type;
+    }
+    return tickEventType;
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (int key = VirtualKey(event.key.keysym.scancode)) InputKeyDown(key, event.key.repeat != 0);
+        break;
+    case SDL_KEYUP:
+        if (int key = VirtualKey(event.key.keysym.scancode))
+            if (!OtherSideHeld(event.key.keysym.scancode)) InputKeyUp(key);
+        break;
+    case SDL_QUIT: InputCloseClicked(); break;
+    default: break;
+    }
+}
+
+}  // namespace sdl2
+
+namespace backend {
+
+void PumpEvents() {
+    if (!sdl2::VideoReady()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) sdl2::HandleEvent(event);
+}
+
+void WaitForEvents() {
+    if (!sdl2::VideoReady()) {
+        SDL_Delay(kIdleWaitMs);
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) sdl2::HandleEvent(event);
+}
+
+uint32_t NowMs() { return SDL_GetTicks(); }
+
+std::shared_ptr<TTimer> CreateTicker(int periodMs) {
+    if (SDL_WasInit(SDL_INIT_TIMER) == 0 && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return nullptr;
+    sdl2::TickEventType();
+    tickShares.push_back(std::make_unique<TTickShare>());
+    TTickShare* share = tickShares.back().get();
+    SDL_TimerID id = SDL_AddTimer(static_cast<Uint32>(periodMs), OnTick, share);
+    if (id == 0) return nullptr;
+    return std::make_shared<TSdlTicker>(share, id, periodMs);
+}
+
+}  // namespace backend
