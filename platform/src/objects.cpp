@@ -3,12 +3,9 @@
 #include "platform/objects.h"
 
 namespace {
-std::vector<std::string>& Registry() {
-    static std::vector<std::string> names;  // one registry per process
-    return names;
-}
+std::vector<std::string> registeredNames;  // one registry per process
 }  // namespace
 
-void RegisterRecordType(const std::string& name) { Registry().push_back(name); }
+void RegisterRecordType(const std::string& name) { registeredNames.push_back(name); }
 
-const std::vector<std::string>& RegisteredRecordTypes() { return Registry(); }
+const std::vector<std::string>& RegisteredRecordTypes() { return registeredNames; }
