@@ -1,0 +1,96 @@
+// Renderer choice, the caption and opening a display on the headless backend.
+// Relies on the headless backend's logs and the layer's back buffer.
+#include <gtest/gtest.h>
+
+#include "framebuffer.h"
+#include "platform/display.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { HeadlessReset(); }
+    void TearDown() override { HeadlessReset(); }
+};
+
+TEST_F(DisplayTest, DefaultRendererIsTheLastThatExistsOfOpenGLThenD3D7ThenD3D9) {
+    struct Case {
+        bool d3d7, d3d9, opengl;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, true, true, "D3D9"},     {false, true, false, "D3D9"},
+        {true, false, true, "D3D7"},    {false, false, true, "OpenGL"},
+        {false, false, false, "software"},
+    };
+    for (const Case& c : cases) {
+        HeadlessSetRenderers(c.d3d7, c.d3d9, c.opengl);
+        EXPECT_EQ(RendererName(CurrentRenderer()), c.expected);
+        EXPECT_EQ(Direct3D7Renderer() != nullptr, c.d3d7);
+        EXPECT_EQ(Direct3D9Renderer() != nullptr, c.d3d9);
+        EXPECT_EQ(OpenGLRenderer() != nullptr, c.opengl);
+    }
+}
+
+TEST_F(DisplayTest, SelectingNoneKeepsTheCurrentRenderer) {
+    HeadlessSetRenderers(false, true, true);
+    SelectRenderer(OpenGLRenderer(), kDisplayBackBuffer);
+    SelectRenderer(Direct3D7Renderer(), kDisplayBackBuffer);  // none on this machine
+    EXPECT_EQ(CurrentRenderer(), OpenGLRenderer());
+    ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+    EXPECT_EQ(HeadlessDisplayLog().back().renderer, "OpenGL");
+}
+
+TEST_F(DisplayTest, OpenDisplayLogsTheCaptionRendererAndDefaultFlags) {
+    SetWindowCaption("first");
+    ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+    SetWindowCaption("second");
+    ASSERT_TRUE(OpenDisplay(640, 480, 32, 60, 0));
+    ASSERT_EQ(HeadlessDisplayLog().size(), 2u);
+    const HeadlessDisplayOpen& open = HeadlessDisplayLog()[1];
+    EXPECT_EQ(open.width, 640);
+    EXPECT_EQ(open.height, 480);
+    EXPECT_EQ(open.depth, 32);
+    EXPECT_EQ(open.hertz, 60);
+    EXPECT_EQ(open.flags, kDisplayBackBuffer);
+    EXPECT_EQ(open.renderer, "D3D9");
+    EXPECT_EQ(open.caption, "second");
+    EXPECT_EQ(HeadlessDisplayLog()[0].caption, "first");
+    EXPECT_EQ(DisplayWidth(), 640);
+    EXPECT_EQ(DisplayHeight(), 480);
+}
+
+TEST_F(DisplayTest, OpenDisplayForgetsKeysAndResetsBufferAndDrawingState) {
+    ASSERT_TRUE(OpenDisplay(64, 48, 0, 60, 0));
+    SetDrawColor(10, 20, 30);
+    SetDrawScale(5, 5);
+    FillRect(0, 0, 4, 4);
+    HeadlessKeyDown(kKeyEnter);
+    KeyHeld(kKeyEnter);  // the press has arrived
+    ASSERT_TRUE(OpenDisplay(80, 60, 0, 60, 0));
+    EXPECT_EQ(KeyPressCount(kKeyEnter), 0);
+    EXPECT_EQ(KeyHeld(kKeyEnter), 0);
+    ASSERT_EQ(BackBufferWidth(), 80);
+    ASSERT_EQ(BackBufferHeight(), 60);
+    for (int i = 0; i < 80 * 60; ++i) ASSERT_EQ(BackBufferPixels()[i], 0xFF000000u) << i;
+    const DrawState& draw = TheDrawState();
+    EXPECT_EQ(draw.r, 255);
+    EXPECT_EQ(draw.scaleX, 1.0f);
+}
+
+TEST_F(DisplayTest, ImpossibleSizesOpenNothing) {
+    for (auto size : {std::pair{0, 480}, std::pair{640, -1}, std::pair{100000, 10}})
+        EXPECT_FALSE(OpenDisplay(size.first, size.second, 0, 60, 0));
+    EXPECT_TRUE(HeadlessDisplayLog().empty());
+    EXPECT_EQ(DisplayWidth(), 0);
+}
+
+TEST_F(DisplayTest, HidePointerIsLogged) {
+    EXPECT_FALSE(HeadlessPointerHidden());
+    HidePointer();
+    EXPECT_TRUE(HeadlessPointerHidden());
+}
+
+}  // namespace

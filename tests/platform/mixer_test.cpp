@@ -1,0 +1,100 @@
+// The software mixer, driven directly without an audio device: sums, clamping, loops, resampling,
+// and stop and volume acting at once. Relies on mixer.h only.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mixer.h"
+
+namespace {
+
+TSoundPtr MakeSound(std::vector<int16_t> samples, int channels = 1, int rate = kMixerRate,
+                    bool loops = false) {
+    auto sound = std::make_shared<TSound>();
+    sound->samples = std::move(samples);
+    sound->channels = channels;
+    sound->sampleRate = rate;
+    sound->loops = loops;
+    return sound;
+}
+
+// frames stereo frames of mixed output.
+std::vector<int16_t> Mix(int frames) {
+    std::vector<int16_t> out(2 * frames, -1);
+    MixAudio(out.data(), frames);
+    return out;
+}
+
+std::vector<int16_t> Left(const std::vector<int16_t>& stereo) {
+    std::vector<int16_t> left;
+    for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+    return left;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override { MixerReset(); }
+    void TearDown() override { MixerReset(); }
+};
+
+TEST_F(MixerTest, SilenceWithoutChannels) {
+    EXPECT_EQ(Mix(3), std::vector<int16_t>(6, 0));
+}
+
+TEST_F(MixerTest, ChannelsAreSummedAndClampedMonoOnBothSides) {
+    MixerStart(MakeSound({100, 20000, -20000}), true);
+    MixerStart(MakeSound({-30, 20000, -20000}), true);
+    EXPECT_EQ(Mix(3), (std::vector<int16_t>{70, 70, 32767, 32767, -32768, -32768}));
+}
+
+TEST_F(MixerTest, StereoSidesStayApart) {
+    MixerStart(MakeSound({1, -1, 2, -2}, 2), true);
+    EXPECT_EQ(Mix(2), (std::vector<int16_t>{1, -1, 2, -2}));
+}
+
+TEST_F(MixerTest, LoopContinuesWithTheFirstSampleAcrossCallsWithoutAGap) {
+    MixerStart(MakeSound({1, 2, 3, 4, 5}, 1, kMixerRate, true), true);
+    std::vector<int16_t> first = Left(Mix(7));
+    std::vector<int16_t> second = Left(Mix(6));
+    EXPECT_EQ(first, (std::vector<int16_t>{1, 2, 3, 4, 5, 1, 2}));
+    EXPECT_EQ(second, (std::vector<int16_t>{3, 4, 5, 1, 2, 3}));
+}
+
+TEST_F(MixerTest, FinishedChannelIsDroppedAndStopsPlaying) {
+    TChannelPtr channel = MixerStart(MakeSound({7, 7}), true);
+    EXPECT_TRUE(channel->Playing());
+    EXPECT_EQ(Left(Mix(4)), (std::vector<int16_t>{7, 7, 0, 0}));
+    EXPECT_FALSE(channel->Playing());
+    EXPECT_EQ(MixerChannelCount(), 0);
+}
+
+TEST_F(MixerTest, StopAndVolumeActOnTheNextSample) {
+    TChannelPtr loud = MixerStart(MakeSound(std::vector<int16_t>(10, 1000)), true);
+    TChannelPtr other = MixerStart(MakeSound(std::vector<int16_t>(10, 10)), true);
+    EXPECT_EQ(Left(Mix(1)), std::vector<int16_t>{1010});
+    loud->SetVolume(0.5f);
+    EXPECT_EQ(Left(Mix(1)), std::vector<int16_t>{510});
+    loud->SetVolume(7.0f);  // clamped to full
+    EXPECT_FLOAT_EQ(loud->Volume(), 1.0f);
+    loud->Stop();
+    EXPECT_FALSE(loud->Playing());
+    EXPECT_EQ(Left(Mix(1)), std::vector<int16_t>{10});
+    EXPECT_EQ(MixerChannelCount(), 1);
+    other->SetVolume(0.0f);
+    EXPECT_EQ(Left(Mix(1)), std::vector<int16_t>{0});
+}
+
+TEST_F(MixerTest, HalfRateClipIsStretchedWithInterpolatedSamples) {
+    MixerStart(MakeSound({0, 100, 200}, 1, kMixerRate / 2), true);
+    EXPECT_EQ(Left(Mix(7)), (std::vector<int16_t>{0, 50, 100, 150, 200, 200, 0}));
+}
+
+TEST_F(MixerTest, SilentChannelIsNeverMixed) {
+    TChannelPtr channel = MixerStart(MakeSound({5, 5}), false);
+    EXPECT_EQ(MixerChannelCount(), 0);
+    EXPECT_TRUE(channel->Playing());
+    EXPECT_EQ(Left(Mix(2)), (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(MixerStart(nullptr, true), nullptr);
+}
+
+}  // namespace
