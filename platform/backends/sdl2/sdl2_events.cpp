@@ -8,6 +8,7 @@
 #include "input_state.h"
 #include "platform/input.h"
 #include "sdl2_internal.h"
+#include "sdl2_keys.h"
 
 namespace {
 
@@ -155,13 +156,18 @@ Uint32 TickEventType() {
     return tickEventType;
 }
 
+int VirtualKeyOfScancode(int scancode) {
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
+    return VirtualKey(static_cast<SDL_Scancode>(scancode));
+}
+
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
-        if (int key = VirtualKey(event.key.keysym.scancode)) InputKeyDown(key, event.key.repeat != 0);
+        if (int key = sdl2::VirtualKeyOfScancode(event.key.keysym.scancode)) InputKeyDown(key, event.key.repeat != 0);
         break;
     case SDL_KEYUP:
-        if (int key = VirtualKey(event.key.keysym.scancode))
+        if (int key = sdl2::VirtualKeyOfScancode(event.key.keysym.scancode))
             if (!OtherSideHeld(event.key.keysym.scancode)) InputKeyUp(key);
         break;
     case SDL_QUIT: InputCloseClicked(); break;

@@ -1,0 +1,115 @@
+// The SDL2 backend under SDL's dummy drivers: start-up, opening displays, presenting, sound,
+// the ticker and how a program ends. Each start-up runs in a child process, as PlatformMain exits.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "sdl2_keys.h"
+
+namespace {
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) FatalError("check failed: " + what);
+}
+
+void UseDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+int RunPlatform(void (*gameMain)()) {
+    char name[] = "platform_sdl2_tests";
+    char* argv[] = {name, nullptr};
+    return PlatformMain(1, argv, gameMain);
+}
+
+void DisplayGame() {
+    Check(WindowCaption() == "platform_sdl2_tests", "default caption " + WindowCaption());
+    char cwd[PATH_MAX];
+    Check(getcwd(cwd, sizeof cwd) && std::string(cwd).find("tests") != std::string::npos,
+          "working directory beside the program");
+    // The dummy driver can't make an OpenGL context: the display falls back to software.
+    Check(OpenDisplay(64, 48, 0, 60, 0), "window");
+    FillRect(0, 0, 1, 1);
+    uint32_t start = static_cast<uint32_t>(MillisecondClock());
+    for (int frame = 0; frame < 6; ++frame) PresentFrame(-1);
+    uint32_t elapsed = static_cast<uint32_t>(MillisecondClock()) - start;
+    Check(elapsed >= 80, "six paced frames took " + std::to_string(elapsed) + " ms");
+    Check(BackBufferPixels()[0] == 0xFFFFFFFFu, "back buffer kept after presents");
+    Check(OpenDisplay(640, 480, 32, 60, 0), "full screen or its fallback");
+    Check(DisplayWidth() == 640 && BackBufferPixels()[0] == 0xFF000000u, "new black buffer");
+    PresentFrame(0);
+    HidePointer();
+    ExitProgram();
+}
+
+void SoundAndTickerGame() {
+    Check(OpenDisplay(64, 48, 0, 60, 0), "window");
+    TSoundPtr sound = LoadSoundClip(
+        std::string(ARCADE_SOURCE_DIR) + "/fuzz/corpus/ogg/sine_stereo_22050.ogg", kSoundLoop);
+    Check(sound != nullptr, "sound loaded");
+    TChannelPtr channel = StartSound(sound);
+    Check(channel && channel->Playing(), "channel playing");
+    TTimerPtr ticker = CreateTicker(60.0f);
+    Check(ticker && ticker->PeriodMs() == 16, "ticker");
+    int ticks = 0;
+    uint32_t start = static_cast<uint32_t>(MillisecondClock());
+    for (int pass = 0; pass < 5; ++pass) ticks += ticker->Wait();
+    uint32_t elapsed = static_cast<uint32_t>(MillisecondClock()) - start;
+    Check(ticks >= 5 && elapsed >= 50, "five waits: " + std::to_string(elapsed) + " ms");
+    Check(channel->Playing(), "a looping sound keeps playing");
+    channel->Stop();
+    Check(!channel->Playing(), "stopped");
+    ExitProgram();
+}
+
+void FailingGame() { FatalError("cannot open the display"); }
+
+void NoDisplayGame() {
+    if (!OpenDisplay(64, 48, 0, 60, 0)) FatalError("no display could be opened");
+    ExitProgram();
+}
+
+class Sdl2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        UseDummyDrivers();
+    }
+};
+
+TEST_F(Sdl2Test, OpensDisplaysPresentsAndExitsCleanly) {
+    EXPECT_EXIT(RunPlatform(DisplayGame), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Sdl2Test, PlaysSoundAndTicksOnTheDummyDevice) {
+    EXPECT_EXIT(RunPlatform(SoundAndTickerGame), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Sdl2Test, FatalErrorReportsOnStandardErrorWithCodeOne) {
+    EXPECT_EXIT(RunPlatform(FailingGame), ::testing::ExitedWithCode(1), "cannot open the display");
+}
+
+TEST_F(Sdl2Test, WithoutVideoOpenDisplayFails) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EXPECT_EXIT(RunPlatform(NoDisplayGame), ::testing::ExitedWithCode(1), "no display");
+}
+
+TEST(Sdl2KeysTest, ScancodesMapToVirtualKeysAndTheKeypadStaysApart) {
+    // Scancodes are the USB keyboard usage numbers.
+    const std::pair<int, int> cases[] = {
+        {4, 'A'},   {29, 'Z'},  {30, '1'},  {38, '9'},  {39, '0'},  {40, 13},  {41, 27},
+        {42, 8},    {43, 9},    {44, 32},   {58, 112},  {69, 123},  {79, 39},  {80, 37},
+        {81, 40},   {82, 38},   {89, 97},   {97, 105},  {98, 96},   {88, 253}, {225, 16},
+        {229, 16},  {224, 17},  {226, 18},  {45, 189},  {56, 191},  {0, 0},    {-5, 0},
+        {100000, 0},
+    };
+    for (auto [scancode, key] : cases) EXPECT_EQ(sdl2::VirtualKeyOfScancode(scancode), key) << scancode;
+}
+
+}  // namespace
