@@ -9,13 +9,6 @@
 #include "platform/headless.h"
 #include "routines.h"
 
-namespace {
-
-// A run waiting this long for a key has a script that forgot to press one.
-constexpr int kMaxPollsPerMessage = 100000;
-
-}  // namespace
-
 void ResetCavernsForTest(uint32_t startMs) {
     HeadlessReset(startMs);
     ResetCavernsState();
@@ -33,6 +26,11 @@ TIntGrid GridFromArt(const std::vector<std::string>& rows, int width, int height
             grid(x, y) = !inArt || rows[y][x] == '#' ? 1 : 0;
         }
     return grid;
+}
+
+bool SameGrid(const TIntGrid& a, const TIntGrid& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    return std::equal(a.Data(), a.Data() + static_cast<size_t>(a.Width()) * a.Height(), b.Data());
 }
 
 void SetWorldFromArt(const std::vector<std::string>& rows, int width, int height) {
@@ -61,7 +59,7 @@ TCavernsRun RunCaverns(const TCavernsScript& script, uint32_t startMs) {
             int message = static_cast<int>(run.messages.size());
             if (script.atMessage) script.atMessage(message, polls);
             else if (polls == 0) HeadlessTapKey(kKeySpace);
-            if (++polls > kMaxPollsPerMessage) HeadlessStop(kRunStopped);
+            ++polls;
         }
     });
     if (script.beforeRun) script.beforeRun();

@@ -19,6 +19,9 @@ void ResetCavernsForTest(uint32_t startMs = 1000);
 // and, where width or height is larger than it, the rest of the grid is rock.
 TIntGrid GridFromArt(const std::vector<std::string>& rows, int width = 0, int height = 0);
 
+// True when both grids have the same size and the same cells.
+bool SameGrid(const TIntGrid& a, const TIntGrid& b);
+
 // Puts a world drawn as text in place: walls from the art, fresh fog and labels of its size, both
 // lists empty.
 void SetWorldFromArt(const std::vector<std::string>& rows, int width = 0, int height = 0);

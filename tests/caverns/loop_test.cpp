@@ -1,0 +1,227 @@
+// Tests of caverns' main routine run whole and headless: start-up, the exit test with Escape and
+// the close box, the lose test, and the end of a game through its message to the next world.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/headless.h"
+#include "routines.h"
+#include "support.h"
+
+namespace {
+
+// Empties the world of beasts, so no touch changes the light behind a test's back.
+void RemoveBeasts() { beasts = std::make_shared<TList<TBeast>>(); }
+
+TEST(CavernsMainTest, StartsUpInOrderAndEscapeBeforeTheFirstPassEndsIt) {
+    TCavernsScript script;
+    script.beforeRun = [] {
+        SetWindowCaption("platform default");
+        HeadlessTapKey(kKeyEscape);
+    };
+    const TCavernsRun run = RunCaverns(script);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.passes, 0);
+    EXPECT_EQ(HeadlessPresentCount(), 0);
+    ASSERT_EQ(HeadlessDisplayLog().size(), 1u);
+    const HeadlessDisplayOpen& display = HeadlessDisplayLog()[0];
+    EXPECT_EQ(display.width, 800);
+    EXPECT_EQ(display.height, 600);
+    EXPECT_EQ(display.depth, 0);
+    EXPECT_EQ(display.hertz, 60);
+    EXPECT_EQ(display.caption, "platform default");
+    EXPECT_EQ(RegisteredRecordTypes(), (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
+    EXPECT_FALSE(teleporters->IsEmpty());  // the first world stood before the exit test
+}
+
+struct TQuitCase {
+    const char* name;
+    bool escape, close;
+};
+
+class QuitTest : public ::testing::TestWithParam<TQuitCase> {};
+
+TEST_P(QuitTest, EndsAtTheNextExitTest) {
+    const TQuitCase& c = GetParam();
+    TCavernsScript script;
+    script.afterPass = [&](int pass) {
+        if (pass != 3) return;
+        if (c.escape) HeadlessTapKey(kKeyEscape);
+        if (c.close) HeadlessClickClose();
+    };
+    const TCavernsRun run = RunCaverns(script);
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.passes, 3) << c.name;
+    EXPECT_EQ(HeadlessPresentCount(), 3) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitTest, ::testing::Values(TQuitCase{"escape", true, false},
+                                                            TQuitCase{"close box", false, true},
+                                                            TQuitCase{"both", true, true}));
+
+TEST(CavernsMainTest, PassesRunOneTickApart) {
+    TCavernsScript script;
+    script.maxPasses = 10;
+    uint32_t first = 0;
+    script.afterPass = [&](int pass) {
+        if (pass == 1) first = HeadlessClock();
+        if (pass == 10) {
+            EXPECT_EQ(HeadlessClock() - first, 9u * 16u);
+        }
+    };
+    EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+}
+
+struct TLightCase {
+    float light;
+    bool loses;
+};
+
+class LoseTest : public ::testing::TestWithParam<TLightCase> {};
+
+TEST_P(LoseTest, LightBelowZeroLosesInThePass) {
+    const TLightCase& c = GetParam();
+    TCavernsScript script;
+    script.maxPasses = 4;
+    script.afterPass = [&](int pass) {
+        if (pass != 1) return;
+        RemoveBeasts();
+        light = c.light;
+    };
+    const TCavernsRun run = RunCaverns(script);
+    if (!c.loses) {
+        EXPECT_TRUE(run.messages.empty()) << c.light;
+        EXPECT_EQ(light, c.light);
+        return;
+    }
+    ASSERT_EQ(run.messages, (std::vector<std::string>{"YOU LOST"})) << c.light;
+    EXPECT_EQ(run.messagePasses[0], 2);
+    EXPECT_EQ(light, 110.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Light, LoseTest,
+                         ::testing::Values(TLightCase{10.0f, false}, TLightCase{0.0f, false},
+                                           TLightCase{-10.0f, true}));
+
+// What a test saw of the world before a game ended and of the one after it.
+struct TWorldSeen {
+    std::shared_ptr<TList<TTT>> teleporters;
+    std::shared_ptr<TList<TBeast>> beasts;
+    int32_t camX = 0, camY = 0, flashRed = 0;
+    std::array<int32_t, 4> keyTimes{};
+};
+
+TWorldSeen SeeWorld() { return {teleporters, beasts, camX, camY, flashRed, keyTimes}; }
+
+TEST(EndRoundTest, LossShowsItsMessageThenANewWorldKeepingCameraKeysAndFlash) {
+    TCavernsScript script;
+    script.maxPasses = 3;
+    TWorldSeen before, atMessage, after;
+    script.afterPass = [&](int pass) {
+        if (pass == 1) {
+            RemoveBeasts();
+            light = -10.0f;
+            flashRed = 181;
+        }
+        if (pass == 2) after = SeeWorld();
+    };
+    script.atMessage = [&](int, int poll) {
+        if (poll != 0) return;
+        atMessage = SeeWorld();
+        HeadlessTapKey(kKeyEnter);
+    };
+    const TCavernsRun run = RunCaverns(script);
+    ASSERT_EQ(run.messages, (std::vector<std::string>{"YOU LOST"}));
+    EXPECT_EQ(run.messagePasses[0], 2);
+    EXPECT_EQ(light, 110.0f);
+    EXPECT_NE(after.teleporters, atMessage.teleporters);
+    EXPECT_NE(after.beasts, atMessage.beasts);
+    EXPECT_FALSE(after.teleporters->IsEmpty());
+    EXPECT_EQ(after.camX, atMessage.camX);
+    EXPECT_EQ(after.camY, atMessage.camY);
+    EXPECT_EQ(after.flashRed, atMessage.flashRed);
+    EXPECT_GT(atMessage.flashRed, 0);
+    EXPECT_EQ(after.keyTimes, atMessage.keyTimes);
+}
+
+// Stands the player beside the exit and presses the arrow that steps onto it. The exit is its
+// cave's last cell, so the cells right of it and below it are rock; left or above is open.
+void StepOntoTheExit() {
+    const std::shared_ptr<TTT> exit = teleporters->ToArray().back();
+    ASSERT_EQ(exit->DestX, -1);
+    playerX = exit->X;
+    playerY = exit->Y;
+    if (walls(exit->X - 1, exit->Y) == 0) {
+        playerX = exit->X - 1;
+        HeadlessTapKey(kKeyRight);
+    } else {
+        playerY = exit->Y - 1;
+        HeadlessTapKey(kKeyDown);
+    }
+}
+
+TEST(EndRoundTest, WinShowsItsMessageAndTheStepEndsOnTheNewStartCell) {
+    TCavernsScript script;
+    script.maxPasses = 2;
+    TWorldSeen before;
+    script.afterPass = [&](int pass) {
+        if (pass != 1) return;
+        RemoveBeasts();
+        // A hostile beast on the old exit must not be touched: the step touches the new world's.
+        auto beast = std::make_shared<TBeast>();
+        beast->X = teleporters->ToArray().back()->X;
+        beast->Y = teleporters->ToArray().back()->Y;
+        beast->Kind = -1;
+        beast->Timer = MillisecondClock() + 100000;
+        beasts->AddLast(beast);
+        StepOntoTheExit();
+        before = SeeWorld();
+    };
+    const TCavernsRun run = RunCaverns(script);
+    ASSERT_EQ(run.messages, (std::vector<std::string>{"YOU WON"}));
+    EXPECT_EQ(run.messagePasses[0], 2);
+    EXPECT_NE(teleporters, before.teleporters);
+    // The player stands on the new world's start: its smallest cave's first cell, which holds the
+    // chain's first teleporter's cave.
+    const std::shared_ptr<TTT> first = teleporters->ToArray().front();
+    EXPECT_EQ(labels(playerX, playerY), labels(first->X, first->Y));
+    int hostileOnStart = 0;
+    for (const auto& beast : *beasts) hostileOnStart += beast->X == playerX && beast->Y == playerY;
+    EXPECT_EQ(light, 110.0f - 20.0f * hostileOnStart);
+}
+
+TEST(EndRoundTest, EscapeUnderTheMessageOnlyDismissesIt) {
+    TCavernsScript script;
+    script.afterPass = [&](int pass) {
+        if (pass == 1) light = -10.0f;
+        if (pass == 5) HeadlessTapKey(kKeyEscape);
+    };
+    script.atMessage = [](int, int poll) {
+        if (poll == 0) HeadlessTapKey(kKeyEscape);
+    };
+    const TCavernsRun run = RunCaverns(script);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.passes, 5);
+}
+
+TEST(EndRoundTest, CloseBoxUnderTheMessageWaitsForTheKeyThenEndsAfterThePass) {
+    TCavernsScript script;
+    std::shared_ptr<TList<TTT>> newWorld;
+    script.afterPass = [&](int pass) {
+        if (pass == 1) light = -10.0f;
+        if (pass == 2) newWorld = teleporters;
+    };
+    script.atMessage = [](int, int poll) {
+        if (poll == 0) HeadlessClickClose();
+        if (poll == 50) HeadlessTapKey(kKeySpace);
+    };
+    const TCavernsRun run = RunCaverns(script);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.passes, 2);  // the losing pass ran to its ticker wait, then the exit test ended it
+    ASSERT_TRUE(newWorld);
+    EXPECT_FALSE(newWorld->IsEmpty());
+}
+
+}  // namespace
