@@ -81,6 +81,12 @@ TSoundPtr SilentSound(const std::string& path, bool loops) {
     return sound;
 }
 
+int SoundCount(const std::string& path) {
+    int count = 0;
+    for (const std::string& started : HeadlessSoundLog()) count += started == path ? 1 : 0;
+    return count;
+}
+
 void SetUpGameObjects() {
     ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
     pickupList = std::make_shared<TList<SPR>>();

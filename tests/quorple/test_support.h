@@ -86,6 +86,9 @@ private:
 // A sound object that needs no file: silent, named after its path (as the sound log shows it).
 TSoundPtr SilentSound(const std::string& path, bool loops = false);
 
+// How many times the sound of this path was started so far (the headless sound log).
+int SoundCount(const std::string& path);
+
 // Routine-level start: opens the 640 × 480 window, creates the program-wide objects as start-up
 // does from the sheet at data/g.png (which the test saved first) but with silent sounds of the five
 // names, reads the colour keys and clears the frame. Fails the test when a cut can't be made.

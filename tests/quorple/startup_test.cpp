@@ -1,0 +1,111 @@
+// Start-up: the colour keys read through the back buffer, the order of the start, and the
+// files at fault named when the sheet or a sound can't be had. Relies on test_support.h.
+#include <algorithm>
+#include <fstream>
+
+#include "test_support.h"
+
+namespace {
+
+class StartupTest : public QuorpleTest {};
+
+TEST_F(StartupTest, ColourKeysAreTheSheetsTopRowAsDrawn) {
+    TestSheet sheet = StandardSheet();
+    sheet.SetKey(4, kBlack);  // transparent in a sheet without alpha: reads the black beneath
+    ASSERT_TRUE(sheet.Save());
+    SetUpGameObjects();
+    for (int key = 0; key < 25; ++key)
+        EXPECT_EQ(static_cast<uint32_t>(colorKeys[key]), key == 4 ? kBlack : KeyColor(key)) << key;
+}
+
+TEST_F(StartupTest, AFullyTransparentKeyOfASheetWithAlphaReadsBlack) {
+    TestSheet sheet = StandardSheet();
+    sheet.SetKey(2, 0x00FF8040u);
+    ASSERT_TRUE(sheet.Save("data/g.png", true));
+    SetUpGameObjects();
+    EXPECT_EQ(static_cast<uint32_t>(colorKeys[2]), kBlack);
+    EXPECT_EQ(static_cast<uint32_t>(colorKeys[3]), KeyColor(3));
+}
+
+// Key 2 and Enter pressed together in the menu: the menu ends, and the Enter doesn't reach the
+// title because opening the game's display forgets it.
+TEST_F(StartupTest, StartsInOrderAndReachesTheTitle) {
+    ASSERT_TRUE(StandardSheet().Save());
+    if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
+    std::vector<std::string> soundsAtTheMenu;
+    KeyScript script;
+    script.At(1, [&] { soundsAtTheMenu = HeadlessSoundLog(); })
+        .Tap(1, kKey2)
+        .Tap(1, kKeyEnter)
+        .StopAt(3);
+    EXPECT_EQ(RunQuorple(script), kStoppedByScript);
+
+    const auto& types = RegisteredRecordTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), "SPR"), types.end());
+    const auto& displays = HeadlessDisplayLog();
+    ASSERT_EQ(displays.size(), 2u);
+    for (const HeadlessDisplayOpen& display : displays) {
+        EXPECT_EQ(display.width, 640);
+        EXPECT_EQ(display.height, 480);
+        EXPECT_EQ(display.hertz, 60);
+        EXPECT_EQ(display.caption.rfind("QXT#32: 'Quorple' by ", 0), 0u) << display.caption;
+        EXPECT_GT(display.caption.size(), std::string("QXT#32: 'Quorple' by ").size());
+    }
+    EXPECT_TRUE(HeadlessPointerHidden());
+    EXPECT_TRUE(soundsAtTheMenu.empty()) << "the sounds load but none plays before the title";
+    EXPECT_EQ(static_cast<uint32_t>(colorKeys[24]), KeyColor(24));
+    EXPECT_EQ(playing, 0);
+    EXPECT_EQ(SoundCount("data/b.ogg"), 1) << "the title music starts once";
+    EXPECT_EQ(animCounter, 2);
+}
+
+TEST_F(StartupTest, EscapeHeldAtThePassHeadEndsTheProgram) {
+    ASSERT_TRUE(StandardSheet().Save());
+    if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
+    KeyScript script;
+    script.Tap(1, kKey1).Down(3, kKeyEscape).StopAt(10);
+    EXPECT_EQ(RunQuorple(script), 0);
+    EXPECT_EQ(HeadlessPresentCount(), 3);
+}
+
+struct FaultCase {
+    const char* name;
+    void (*prepare)();
+    const char* names;  // the file the message names
+};
+
+void WriteFile(const char* path, const char* text) { std::ofstream(path, std::ios::binary) << text; }
+void NoSheet() {}
+void NotAPng() {
+    std::filesystem::create_directories("data");
+    WriteFile("data/g.png", "not a picture");
+}
+void TooFewScreens() { ASSERT_TRUE(TestSheet(64, 480).Save()); }  // 10 cells of 64 × 48
+void NoSounds() { ASSERT_TRUE(StandardSheet().Save()); }
+void BadLandingSound() {
+    ASSERT_TRUE(StandardSheet().Save());
+    if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
+    WriteFile("data/2.ogg", "OggS but not really");
+}
+
+class FaultTest : public StartupTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTest, EndsAtStartWithAMessageNamingTheFile) {
+    GetParam().prepare();
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunQuorple(KeyScript().StopAt(5)), 1);
+    EXPECT_NE(HeadlessLastError().find(GetParam().names), std::string::npos) << HeadlessLastError();
+    EXPECT_EQ(HeadlessDisplayLog().size(), 1u) << "the menu never shows";
+    EXPECT_EQ(HeadlessPresentCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaultTest,
+    ::testing::Values(FaultCase{"MissingSheet", NoSheet, "data/g.png"},
+                      FaultCase{"SheetNotAPng", NotAPng, "data/g.png"},
+                      FaultCase{"SheetTooSmallForTheScreens", TooFewScreens, "data/g.png: 64 x 480"},
+                      FaultCase{"MissingSound", NoSounds, "data/0.ogg"},
+                      FaultCase{"UndecodableSound", BadLandingSound, "data/2.ogg"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
