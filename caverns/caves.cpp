@@ -10,6 +10,8 @@ namespace {
 
 // Regions of at most this many cells are no caves.
 constexpr int32_t kCaveMinCells = 400;
+// Room for the fill's pending cells made at its start; a larger region grows the stack.
+constexpr size_t kFillStackStart = 1024;
 // Beasts stand on the cells whose column and row are both multiples of this.
 constexpr int32_t kBeastSpacing = 13;
 
@@ -87,7 +89,7 @@ int32_t FloodFill(int32_t x, int32_t y, int32_t id) {
     int32_t* label = labels.Data();
     const int32_t steps[4] = {1, -1, width, -width};  // right, left, down, up
     std::vector<int32_t> pending;
-    pending.reserve(static_cast<size_t>(walls.Width()) * walls.Height());
+    pending.reserve(kFillStackStart);
     const int32_t start = y * width + x;
     label[start] = id;
     pending.push_back(start);

@@ -10,37 +10,6 @@ namespace {
 // A cell of the random fill is rock when its draw is at most this.
 constexpr double kRockChance = 0.5;
 
-// Rock counts of any box of a grid in four reads: sums_[(y + 1) * stride_ + x + 1] is the rock in
-// columns 0..x of rows 0..y.
-class TRockSums {
-public:
-    explicit TRockSums(const TIntGrid& grid)
-        : stride_(grid.Width() + 1),
-          sums_(static_cast<size_t>(grid.Width() + 1) * (grid.Height() + 1), 0) {
-        for (int32_t y = 0; y < grid.Height(); ++y) {
-            const int32_t* row = grid.Data() + static_cast<size_t>(y) * grid.Width();
-            int32_t* above = &sums_[static_cast<size_t>(y) * stride_];
-            int32_t* sum = above + stride_;
-            int32_t rowSum = 0;
-            for (int32_t x = 0; x < grid.Width(); ++x) {
-                rowSum += row[x];
-                sum[x + 1] = above[x + 1] + rowSum;
-            }
-        }
-    }
-
-    // Rock in columns x0..x1 and rows y0..y1, bounds included and inside the grid.
-    int32_t Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
-        const int32_t* top = &sums_[static_cast<size_t>(y0) * stride_];
-        const int32_t* bottom = &sums_[static_cast<size_t>(y1 + 1) * stride_];
-        return bottom[x1 + 1] - bottom[x0] - top[x1 + 1] + top[x0];
-    }
-
-private:
-    int32_t stride_;
-    std::vector<int32_t> sums_;
-};
-
 void FrameWithRock(TIntGrid& grid) {
     for (int32_t x = 0; x < grid.Width(); ++x) grid(x, 0) = grid(x, grid.Height() - 1) = 1;
     for (int32_t y = 0; y < grid.Height(); ++y) grid(0, y) = grid(grid.Width() - 1, y) = 1;
@@ -74,22 +43,42 @@ TIntGrid GenerateCave(int32_t w, int32_t h) {
     return current;
 }
 
+// Each row is done in sweeps over whole rows: the rock of every column within the rows that the
+// block and the window span, then sums sliding across those, so no window is counted cell by
+// cell. Rows and columns cut off at the grid's edge count as zero rock: a zero row stands in for
+// rows above or below the grid, and two zero columns pad each side of the window counts.
 void SmoothCave(const TIntGrid& current, TIntGrid& next, int32_t pass) {
     const int32_t w = current.Width();
     const int32_t h = current.Height();
+    if (w < 3 || h < 3) return;  // no interior
     const bool wide = pass <= 4;  // 5 × 5 window, cut at the grid's edge; 3 × 3 afterwards
-    const TRockSums rock(current);
+    const std::vector<int32_t> zeroRow(w, 0);
+    std::vector<int32_t> block(w);          // per column: rock in rows y - 1 to y + 1
+    std::vector<int32_t> padded(w + 4, 0);  // per column x, at x + 2: rock in rows y - 2 to y + 2
+    int32_t* window = padded.data() + 2;
     for (int32_t y = 1; y < h - 1; ++y) {
+        const int32_t* up = current.Data() + static_cast<size_t>(y - 1) * w;
+        const int32_t* row = up + w;
+        const int32_t* down = row + w;
         int32_t* out = next.Data() + static_cast<size_t>(y) * w;
-        const int32_t top = y > 1 ? y - 2 : 0;
-        const int32_t bottom = y < h - 2 ? y + 2 : h - 1;
-        for (int32_t x = 1; x < w - 1; ++x) {
-            const int32_t near = rock.Box(x - 1, y - 1, x + 1, y + 1);
-            if (!wide) {
+        for (int32_t x = 0; x < w; ++x) block[x] = up[x] + row[x] + down[x];
+        int32_t near = block[0] + block[1] + block[2];  // the block of x = 1, slid right below
+        if (!wide) {
+            for (int32_t x = 1; x < w - 1; ++x) {
+                if (x > 1) near += block[x + 1] - block[x - 2];
                 out[x] = near >= 6 ? 1 : 0;
-                continue;
             }
-            const int32_t total = rock.Box(x > 1 ? x - 2 : 0, top, x < w - 2 ? x + 2 : w - 1, bottom);
+            continue;
+        }
+        const int32_t* farUp = y > 1 ? up - w : zeroRow.data();
+        const int32_t* farDown = y < h - 2 ? down + w : zeroRow.data();
+        for (int32_t x = 0; x < w; ++x) window[x] = block[x] + farUp[x] + farDown[x];
+        int32_t total = window[-1] + window[0] + window[1] + window[2] + window[3];
+        for (int32_t x = 1; x < w - 1; ++x) {
+            if (x > 1) {
+                near += block[x + 1] - block[x - 2];
+                total += window[x + 2] - window[x - 3];
+            }
             out[x] = near >= 5 || total <= 2 ? 1 : 0;
         }
     }

@@ -1,0 +1,67 @@
+// Benchmarks of caverns' world building: a whole new world, and the cave automaton against the same
+// rules counted cell by cell. Relies on the headless backend for the clock and the generator.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <utility>
+
+#include "../../tests/caverns/literal_cave.h"
+#include "platform/headless.h"
+#include "routines.h"
+
+namespace {
+
+void BM_NewWorld(benchmark::State& state) {
+    HeadlessReset(1000);
+    ResetCavernsState();
+    for (auto _ : state) {
+        teleporters = std::make_shared<TList<TTT>>();
+        beasts = std::make_shared<TList<TBeast>>();
+        HeadlessAdvanceClock(1);  // a new seed every time, as the game's clock gives
+        NewWorld();
+        benchmark::DoNotOptimize(walls.Data());
+    }
+}
+BENCHMARK(BM_NewWorld)->Unit(benchmark::kMillisecond);
+
+template <TIntGrid (*Generate)(int32_t, int32_t)>
+void BM_Generate(benchmark::State& state) {
+    HeadlessReset(0);
+    int32_t seed = 0;
+    for (auto _ : state) {
+        SeedRandom(++seed);
+        TIntGrid grid = Generate(kWorldSize, kWorldSize);
+        benchmark::DoNotOptimize(grid.Data());
+    }
+}
+BENCHMARK_TEMPLATE(BM_Generate, GenerateCave)->Name("BM_GenerateCave")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Generate, LiteralGenerateCave)
+    ->Name("BM_GenerateCaveLiteral")
+    ->Unit(benchmark::kMillisecond);
+
+// The seven passes alone, from one random fill, without the draws that both versions share.
+template <void (*Smooth)(const TIntGrid&, TIntGrid&, int32_t)>
+void BM_Passes(benchmark::State& state) {
+    HeadlessReset(0);
+    SeedRandom(42);
+    TIntGrid fill(kWorldSize, kWorldSize);
+    for (int32_t y = 0; y < kWorldSize; ++y)
+        for (int32_t x = 0; x < kWorldSize; ++x) fill(x, y) = RandomRange(1.0, 0.0) <= 0.5 ? 1 : 0;
+    for (auto _ : state) {
+        TIntGrid current = fill;
+        TIntGrid next = fill;
+        for (int32_t pass = 1; pass <= 7; ++pass) {
+            Smooth(current, next, pass);
+            std::swap(current, next);
+        }
+        benchmark::DoNotOptimize(current.Data());
+    }
+}
+BENCHMARK_TEMPLATE(BM_Passes, SmoothCave)->Name("BM_SevenPasses")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Passes, LiteralSmoothCave)
+    ->Name("BM_SevenPassesLiteral")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
