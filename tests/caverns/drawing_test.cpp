@@ -2,6 +2,7 @@
 // beasts, the player, the camera offset and the fade of the flash. Relies on the headless backend.
 #include <gtest/gtest.h>
 
+#include "platform/headless.h"
 #include "routines.h"
 #include "sight_support.h"
 
@@ -154,6 +155,25 @@ TEST_F(DrawingTest, TheCameraPlacesTheCellsAndLeavesBlackBeyondTheGrid) {
             ASSERT_EQ(pixels[y * 800 + x], kBlack) << x << "," << y;
         }
     }
+}
+
+TEST(DrawingGameTest, EveryPassOfAGameLightsAndDrawsThePlayersCell) {
+    bool ended = false;
+    int checked = 0;
+    TCavernsScript script;
+    script.maxPasses = 160;
+    script.atMessage = [&](int, int poll) {
+        ended = true;
+        if (poll == 0) HeadlessTapKey(kKeySpace);
+    };
+    script.afterPass = [&](int pass) {
+        if (ended || pass < 100) return;  // by pass 100 the camera holds the player in view
+        EXPECT_EQ(fog(playerX, playerY), 1) << "pass " << pass;
+        EXPECT_EQ(SquareColour(playerX, playerY), kYellow) << "pass " << pass;
+        ++checked;
+    };
+    EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "routines.h"
 
 inline void LiteralUpdateVisibility() {
-    const int32_t fromX = IntMax(camX, 0), toX = IntMin(camX + 80, 256) - 1;
-    const int32_t fromY = IntMax(camY, 0), toY = IntMin(camY + 80, 256) - 1;
+    const int32_t fromX = IntMax(camX, 0), toX = IntMin(camX + 80, kWorldSize) - 1;
+    const int32_t fromY = IntMax(camY, 0), toY = IntMin(camY + 80, kWorldSize) - 1;
     for (int32_t x = fromX; x <= toX; ++x)
         for (int32_t y = fromY; y <= toY; ++y) {
             bool seen = false;
