@@ -30,7 +30,11 @@ TEST(CavernsMainTest, StartsUpInOrderAndEscapeBeforeTheFirstPassEndsIt) {
     EXPECT_EQ(display.depth, 0);
     EXPECT_EQ(display.hertz, 60);
     EXPECT_EQ(display.caption, "platform default");
-    EXPECT_EQ(RegisteredRecordTypes(), (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
+    // The registry lasts for the process, so only this run's last three names are its own.
+    const std::vector<std::string>& types = RegisteredRecordTypes();
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(types.end() - 3, types.end()),
+              (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
     EXPECT_FALSE(teleporters->IsEmpty());  // the first world stood before the exit test
 }
 
@@ -102,6 +106,28 @@ TEST_P(LoseTest, LightBelowZeroLosesInThePass) {
 INSTANTIATE_TEST_SUITE_P(Light, LoseTest,
                          ::testing::Values(TLightCase{10.0f, false}, TLightCase{0.0f, false},
                                            TLightCase{-10.0f, true}));
+
+TEST(LoseTest, HostileTouchOfThePlayersStepLosesInThatPass) {
+    TCavernsScript script;
+    script.maxPasses = 3;
+    script.afterPass = [](int pass) {
+        if (pass != 1) return;
+        RemoveBeasts();
+        light = 10.0f;
+        // The start cell is its cave's first cell: the cell right of it or below it is open.
+        const bool right = walls(playerX + 1, playerY) == 0;
+        auto beast = std::make_shared<TBeast>();
+        beast->X = playerX + (right ? 1 : 0);
+        beast->Y = playerY + (right ? 0 : 1);
+        beast->Kind = -1;
+        beast->Timer = MillisecondClock() + 100000;  // it never moves here
+        beasts->AddLast(beast);
+        HeadlessTapKey(right ? kKeyRight : kKeyDown);
+    };
+    const TCavernsRun run = RunCaverns(script);
+    ASSERT_EQ(run.messages, (std::vector<std::string>{"YOU LOST"}));
+    EXPECT_EQ(run.messagePasses[0], 2);
+}
 
 // What a test saw of the world before a game ended and of the one after it.
 struct TWorldSeen {
