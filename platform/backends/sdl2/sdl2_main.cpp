@@ -66,6 +66,9 @@ void ShowError(const std::string& message) {
 int PlatformMain(int argc, char** argv, void (*gameMain)()) {
     EnterProgramDirectory();
     SetWindowCaption(ProgramName(argc, argv));
+    // Ctrl+C and kill end the program as usual; SDL would turn them into a close click, which
+    // quorple ignores.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
     if (!videoReady) {
         SDL_Log("no video: %s", SDL_GetError());
