@@ -1,5 +1,5 @@
-// Pickups: created while a stage map is decoded, then animated, drawn and collected every play pass.
-// Relies on the program-wide state (pickupList, the strips, the counters) and the platform's overlap test.
+// Pickups: created while a stage map is decoded, then animated, drawn and collected each play pass.
+// Relies on pickupList, the tile and hero strips, the counters and the platform's overlap test.
 #include "routines.h"
 #include "state.h"
 

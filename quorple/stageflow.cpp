@@ -1,5 +1,5 @@
 // Stage changes: EnterStage builds the stage it enters, saves the best score, puts the hero at the
-// start and shows the stage screen until Enter. Relies on the stage map, high-score and end-of-frame routines.
+// start and shows the stage screen until Enter. Relies on the map, save and end-of-frame routines.
 #include "routines.h"
 #include "state.h"
 

@@ -93,7 +93,8 @@ TEST_F(BackdropTest, LayersStandWhereTheScrollAndTheDriftPutThem) {
 TEST_F(BackdropTest, SkyByStageCompletedByItsTurnedCopy) {
     for (int sky = 24; sky <= 26; ++sky)
         for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 32; ++x) sheet.SetFramePixel(kScreenCut, sky, x, y, SkyColor(sky, x, y));
+            for (int x = 0; x < 32; ++x)
+                sheet.SetFramePixel(kScreenCut, sky, x, y, SkyColor(sky, x, y));
     Start();
     struct Case { int stage; int sky; };
     for (Case c : {Case{0, 24}, Case{3, 24}, Case{4, 25}, Case{5, 25}, Case{6, 26}, Case{9, 26}}) {

@@ -12,7 +12,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> FloatBytes(float value) {
@@ -42,12 +43,14 @@ void PaintCoursePicture(TestSheet& sheet, int n, int pickups) {
         sheet.SetFramePixel(kScreenCut, frame, 0, y, KeyColor(5));
         sheet.SetFramePixel(kScreenCut, frame, 63, y, KeyColor(5));
     }
-    for (int i = 0; i < pickups; ++i) sheet.SetFramePixel(kScreenCut, frame, 2 + i, 46, KeyColor(7));
+    for (int i = 0; i < pickups; ++i)
+        sheet.SetFramePixel(kScreenCut, frame, 2 + i, 46, KeyColor(7));
 }
 
 TestSheet CourseSheet() {
     TestSheet sheet = StandardSheet();
-    for (int frame = 6; frame <= 14; ++frame) sheet.FillFrame(kScreenCut, frame, ScreenColor(frame));
+    for (int frame = 6; frame <= 14; ++frame)
+        sheet.FillFrame(kScreenCut, frame, ScreenColor(frame));
     sheet.SetFramePixel(kScreenCut, 5, 63, 0, kPromptColor);
     for (int n = 0; n <= 8; ++n) PaintCoursePicture(sheet, n, n >= 1 && n <= 6 ? 50 : 0);
     return sheet;

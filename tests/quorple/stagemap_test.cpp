@@ -17,7 +17,9 @@ protected:
         sheet = StandardSheet();
         sheet.FillFrame(kScreenCut, kPicture, kNoKeyColor);
     }
-    void Paint(int x, int y, int key) { sheet.SetFramePixel(kScreenCut, kPicture, x, y, KeyColor(key)); }
+    void Paint(int x, int y, int key) {
+        sheet.SetFramePixel(kScreenCut, kPicture, x, y, KeyColor(key));
+    }
     void Start() {
         ASSERT_TRUE(sheet.Save());
         SetUpGameObjects();
