@@ -79,6 +79,10 @@ public:
     }
 
     int PickupCount() const { return static_cast<int>(pickups_.size()); }
+    // "column,row" of pickup i, for messages.
+    std::string CellOf(int i) const {
+        return std::to_string(pickups_[i].first / 8) + "," + std::to_string(pickups_[i].second / 8);
+    }
 
     // The pickups that the hero at (x, y) collects.
     template <typename Fn>
@@ -209,6 +213,11 @@ TEST_F(ShippedStages, EveryPlayableStageHasFiftyReachablePickups) {
         const TStage stage(stageValue);
         const std::vector<bool> reached = ReachablePickups(stage);
         const int count = static_cast<int>(std::count(reached.begin(), reached.end(), true));
+        std::string unreached;
+        for (int i = 0; i < stage.PickupCount(); ++i)
+            if (!reached[i]) unreached += " " + stage.CellOf(i);
+        std::printf("stage value %d: %d of %d pickups reachable%s%s\n", stageValue, count, stage.PickupCount(),
+                    unreached.empty() ? "" : "; out of reach at cells", unreached.c_str());
         EXPECT_GE(count, kPickupsToFinish) << "stage value " << stageValue << ": " << count << " of "
                                            << stage.PickupCount() << " pickups reachable";
     }
