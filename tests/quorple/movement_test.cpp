@@ -277,4 +277,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"TheLastPickupAsTimeRunsOutIsTooLate", 3, 50, 1, 0, 9}),
     [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
 
+// The whole program: the menu, the title, the two opening screens and then a jump on the first
+// stage, whose picture (screen frame 16) is open but for a floor in its last row, where a stage
+// change puts the hero (heroY 360) standing.
+TEST_F(QuorpleTest, AJumpInTheRunningGameLandsOnThe44thPassAfterThePress) {
+    TestSheet sheet = StandardSheet();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) sheet.SetFramePixel(kScreenCut, 16, x, y, KeyColor(y == 47 ? 3 : 1));
+    ASSERT_TRUE(sheet.Save());
+    if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
+
+    int playPass = 0;  // passes on the first stage; the screens keep timeLeft at 18000
+    int landingsAtThePress = -1;
+    std::vector<int32_t> steps;
+    std::vector<int> landingPasses;
+    int32_t lastY = 0;
+    KeyScript script;
+    script.Tap(1, kKey2);
+    for (int present = 2; present < 400; ++present) {
+        script.At(present, [&] {
+            if (stage != 2 || timeLeft == 18000) {
+                HeadlessTapKey(kKeyEnter);  // the title and both screens wait for it
+                return;
+            }
+            ++playPass;
+            if (playPass == 3) HeadlessTapKey(kKeyUp);  // read by pass 4
+            if (playPass == 4) landingsAtThePress = SoundCount("data/2.ogg");
+            if (playPass > 4) {
+                steps.push_back(heroY - lastY);
+                if (SoundCount("data/2.ogg") > landingsAtThePress + static_cast<int>(landingPasses.size()))
+                    landingPasses.push_back(playPass - 4);
+            }
+            lastY = heroY;
+            if (playPass == 4 + 50) HeadlessStop(kStoppedByScript);
+        });
+    }
+    ASSERT_EQ(RunQuorple(script), kStoppedByScript);
+    EXPECT_EQ(SoundCount("data/1.ogg"), 1);
+    EXPECT_EQ(landingPasses, std::vector<int>{44});
+    steps.resize(44);
+    EXPECT_EQ(steps, Runs({{-2, 5}, {-1, 11}, {0, 11}, {1, 11}, {2, 5}, {0, 1}}));
+    EXPECT_EQ(heroY, 360);
+}
+
 }  // namespace
