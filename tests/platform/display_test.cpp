@@ -4,16 +4,13 @@
 
 #include "framebuffer.h"
 #include "platform/display.h"
+#include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 
 namespace {
 
-class DisplayTest : public ::testing::Test {
-protected:
-    void SetUp() override { HeadlessReset(); }
-    void TearDown() override { HeadlessReset(); }
-};
+using DisplayTest = THeadlessFixture<>;
 
 TEST_F(DisplayTest, DefaultRendererIsTheLastThatExistsOfOpenGLThenD3D7ThenD3D9) {
     struct Case {

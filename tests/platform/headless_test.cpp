@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
+#include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -10,11 +11,7 @@
 
 namespace {
 
-class HeadlessTest : public ::testing::Test {
-protected:
-    void SetUp() override { HeadlessReset(); }
-    void TearDown() override { HeadlessReset(); }
-};
+using HeadlessTest = THeadlessFixture<>;
 
 void ExitingGame() {
     OpenDisplay(64, 48, 0, 60, 0);

@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "input_state.h"
+#include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
 
 namespace {
 
-class InputTest : public ::testing::Test {
-protected:
-    void SetUp() override { HeadlessReset(); }
-    void TearDown() override { HeadlessReset(); }
-};
+using InputTest = THeadlessFixture<>;
 
 TEST_F(InputTest, CountsDownTransitionsOnlyAndRestartsAfterReading) {
     HeadlessKeyDown(kKeyUp);

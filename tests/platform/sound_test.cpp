@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
 
@@ -19,11 +20,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class SoundTest : public ::testing::Test {
-protected:
-    void SetUp() override { HeadlessReset(); }
-    void TearDown() override { HeadlessReset(); }
-};
+using SoundTest = THeadlessFixture<>;
 
 TEST_F(SoundTest, DecodesWholeClipsToTheirEncodedLength) {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include "pacer.h"
 #include "platform/display.h"
+#include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 
@@ -11,11 +12,7 @@ namespace {
 
 constexpr uint32_t kNearWrap = 0xFFFFFF00u;
 
-class TimerTest : public ::testing::Test {
-protected:
-    void SetUp() override { HeadlessReset(kNearWrap); }
-    void TearDown() override { HeadlessReset(); }
-};
+using TimerTest = THeadlessFixture<kNearWrap>;
 
 TEST_F(TimerTest, ClockWrapsAndDifferencesStaySigned) {
     int32_t before = MillisecondClock();
