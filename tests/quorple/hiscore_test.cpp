@@ -27,8 +27,7 @@ protected:
         fs::create_directory("data");
     }
     void TearDown() override {
-        std::error_code ignored;
-        fs::permissions("data", fs::perms::owner_all, fs::perm_options::add, ignored);
+        RestoreFolder("data");
         QuorpleTest::TearDown();
     }
 };
@@ -126,8 +125,7 @@ TEST_F(HiscoreTest, AFolderThatCantBeWrittenKeepsTheRaisedBestInMemory) {
 TEST_F(HiscoreTest, AReadOnlyFolderIsLeftAsItIs) {
     WriteFileBytes(kFile, FloatBytes(60000.0f));
     ReadHiscore();
-    fs::permissions("data", fs::perms(0555));
-    if (CreateFileStream("data/probe")) GTEST_SKIP() << "this user writes into read-only folders";
+    if (!MakeFolderUnwritable("data")) GTEST_SKIP() << "no folder here can be made unwritable";
     score = 70000;
     SaveHiscore();
     EXPECT_EQ(hiscore, 70000);

@@ -2,6 +2,11 @@
 // Relies on test_support, the headless backend and the game library.
 #include "stage_support.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -21,6 +26,42 @@ std::vector<uint8_t> FloatBytes(float value) {
     std::memcpy(&bits, &value, sizeof bits);
     return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
             static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+}
+
+namespace {
+
+bool CanCreateFileIn(const std::string& path) {
+    const std::string probe = path + "/probe";
+    if (!CreateFileStream(probe)) return false;
+    DeleteFile(probe);
+    return true;
+}
+
+bool SetImmutable(const std::string& path, bool immutable) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+bool MakeFolderUnwritable(const std::string& path) {
+    std::filesystem::permissions(path, std::filesystem::perms(0555));
+    if (!CanCreateFileIn(path)) return true;
+    return SetImmutable(path, true) && !CanCreateFileIn(path);
+}
+
+void RestoreFolder(const std::string& path) {
+    SetImmutable(path, false);
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms(0755), ignored);
 }
 
 void PaintBackBuffer(int x, int y, int w, int h, uint32_t argb) {

@@ -15,6 +15,11 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // The 4 little-endian bytes of a single-precision value.
 std::vector<uint8_t> FloatBytes(float value);
 
+// Makes a folder that no file can be created in: read-only, and where that doesn't stop this
+// user (root), immutable as well. False when neither works; RestoreFolder undoes both.
+bool MakeFolderUnwritable(const std::string& path);
+void RestoreFolder(const std::string& path);
+
 // Fills an area of the back buffer with one opaque colour; the drawing colour is white after.
 void PaintBackBuffer(int x, int y, int w, int h, uint32_t argb);
 

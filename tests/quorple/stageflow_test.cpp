@@ -119,6 +119,14 @@ protected:
         Start();
         displayMode = 2;
     }
+    // A fresh run in the same folder, for the next case of a table.
+    void Restart() {
+        ResetQuorpleState();
+        HeadlessReset();
+        fs::remove("data/hiscore.dat");
+        SetUpGameObjects();
+        displayMode = 2;
+    }
     // After a play frame of this stage value (the screen gone).
     static bool Playing(int32_t stageValue) {
         return playing == 1 && stage == stageValue && ScreenShown() == 0;
@@ -150,7 +158,7 @@ TEST_F(CourseTest, TheBonusStageNeedsAScoreOf49999) {
     struct Case { int32_t score; std::vector<int> screens; };
     const Case cases[] = {{49998, {6, 7, 8, 9, 10, 11, 13}}, {49999, {6, 7, 8, 9, 10, 11, 12, 13}}};
     for (const Case& c : cases) {
-        SetUp();
+        Restart();
         bool set = false;
         TCourse course = PlayCourse([&] {
             if (set || !Playing(6) || collected != 49) return;
@@ -159,7 +167,6 @@ TEST_F(CourseTest, TheBonusStageNeedsAScoreOf49999) {
             set = true;
         });
         EXPECT_EQ(course.screens, c.screens) << "score " << c.score;
-        TearDown();
     }
 }
 
@@ -167,7 +174,7 @@ TEST_F(CourseTest, TimeUpOnAnyStageShowsScreen14AndGoesBackToTheTitle) {
     struct Case { int32_t stageValue; std::vector<int> screens; };
     const Case cases[] = {{3, {6, 7, 8, 14}}, {7, {6, 7, 8, 9, 10, 11, 12, 14}}};
     for (const Case& c : cases) {
-        SetUp();
+        Restart();
         bool set = false;
         TCourse course = PlayCourse([&] {
             if (set || !Playing(c.stageValue)) return;
@@ -177,7 +184,6 @@ TEST_F(CourseTest, TimeUpOnAnyStageShowsScreen14AndGoesBackToTheTitle) {
         EXPECT_EQ(course.screens, c.screens) << "stage value " << c.stageValue;
         EXPECT_EQ(stage, 9);
         EXPECT_EQ(playing, 0);
-        TearDown();
     }
 }
 
