@@ -1,7 +1,8 @@
 # arcade_add_test(<target> SOURCES <files...> LIBS <libs...>): a GoogleTest program whose tests are
-# discovered one by one, each with a timeout so a stuck test can't hang the run.
+# discovered one by one, each with a timeout so a stuck test can't hang the run. LABELS, if given,
+# go on every test (ctest -L / -LE select by them).
 function(arcade_add_test target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -12,6 +13,6 @@ function(arcade_add_test target)
   include(GoogleTest)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,0 +1,44 @@
+// The frame of every end-to-end test: its own X server, the real program copied into a folder of
+// its own, its window, and checks that save a capture and print its path when they fail.
+// Relies on x_session.h and GoogleTest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "x_session.h"
+
+// Time allowed for a window or a picture to appear; generous for a loaded CI machine, and only
+// spent when something is wrong, since every wait polls.
+constexpr int kAppearMs = 15000;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // Starts an X server of that size and the program in it, and waits for its first window;
+    // skips the test when no X server can be started. `prepare` may put files into the program's
+    // folder before it starts.
+    void Launch(const std::string& program, int screenWidth, int screenHeight,
+                const std::function<void(const std::string& folder)>& prepare = {});
+    // The program's next window other than `previous`, focused for keys.
+    TWindowInfo NextWindow(XWindowId previous);
+    // Polls the window's picture until `holds`; on a timeout fails, saving the last capture.
+    // Returns that capture.
+    TShot ExpectScreen(const std::string& what, const std::function<bool(const TShot&)>& holds,
+                       int timeoutMs = kAppearMs);
+    // Holds the key down until the program ends, then releases it; expects exit code 0.
+    void ExpectExitWhileHeld(const std::string& keysym);
+    // Expects the program to end by itself with exit code 0.
+    void ExpectExitCodeZero(const std::string& after);
+    // A name for captures: the test's own, then `what`.
+    std::string ShotName(const std::string& what) const;
+    // The folder holding the program's copy and its data.
+    std::string Folder() const;
+
+    std::unique_ptr<TXServer> server;
+    std::unique_ptr<TProgram> program;
+    TWindowInfo window;
+    std::string programPath;
+};

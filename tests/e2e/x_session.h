@@ -1,0 +1,99 @@
+// End-to-end helpers: a private Xvfb server, a real program started in it, its window found by
+// polling, real key presses through XTest, and the screen read back as ARGB pixels.
+// Relies on Xlib and XTest; a test skips only when no X server can be started.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+using XDisplay = _XDisplay;
+using XWindowId = unsigned long;
+
+// A picture read from the screen, row-major 0xFFRRGGBB.
+struct TShot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A window's place on the screen and its state.
+struct TWindowInfo {
+    XWindowId id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// An Xvfb server of its own on a display number that the server picks as free, stopped with the
+// object. Start() answers false, with Why() telling the reason, when none can be started.
+class TXServer {
+public:
+    TXServer() = default;
+    TXServer(const TXServer&) = delete;
+    TXServer& operator=(const TXServer&) = delete;
+    ~TXServer();
+
+    bool Start(int width, int height);
+    const std::string& Why() const { return why_; }
+    const std::string& DisplayName() const { return name_; }
+    XDisplay* Connection() const { return display_; }
+
+    // The topmost mapped top-level window of that process, polled for until timeoutMs.
+    std::optional<TWindowInfo> WaitForWindow(pid_t pid, int timeoutMs, XWindowId other = 0);
+    // Whether the window still exists.
+    bool WindowExists(XWindowId window);
+    // The window's caption (_NET_WM_NAME, else WM_NAME).
+    std::string Caption(XWindowId window);
+    // Gives the window the keyboard focus (no window manager does it here).
+    void Focus(XWindowId window);
+    // A real key press or release of the key with that X keysym name ("Escape", "5", "Right").
+    void Key(const std::string& keysym, bool down);
+    void Tap(const std::string& keysym);
+    // What the window shows now, read from the screen.
+    TShot Capture(const TWindowInfo& window);
+    // The window manager's close request (WM_DELETE_WINDOW), as a click on the close box sends it.
+    void RequestClose(XWindowId window);
+
+private:
+    pid_t pid_ = -1;
+    XDisplay* display_ = nullptr;
+    std::string name_;
+    std::string why_;
+};
+
+// A program started with the server's display, its output in a log file; killed with the object
+// if still running.
+class TProgram {
+public:
+    TProgram() = default;
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+    ~TProgram();
+
+    bool Start(const std::string& path, const std::string& display, const std::string& logPath);
+    pid_t Pid() const { return pid_; }
+    // The exit code once the program has ended, polled until timeoutMs; nothing if still running.
+    // A program ended by a signal gives 128 + the signal.
+    std::optional<int> WaitForExit(int timeoutMs);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
+
+// Polls `holds` on fresh captures until it answers true or timeoutMs passes; the last capture is
+// left in `last`.
+bool PollScreen(TXServer& server, const TWindowInfo& window, int timeoutMs,
+                const std::function<bool(const TShot&)>& holds, TShot& last);
+
+// Writes the capture as a PNG under the build tree's shot folder and returns its path.
+std::string SaveShot(const TShot& shot, const std::string& name);
+
+// A fresh folder holding a copy of the program and of the data folder beside it, so that files it
+// writes touch no other run. Returns the program's path in it.
+std::string StageProgram(const std::string& program, const std::string& folderName);
