@@ -11,11 +11,10 @@ constexpr int32_t kViewCells = 80;  // the window's width and height in cells be
 
 enum : int32_t { kUnseen = 0, kLit = 1, kRemembered = 2 };
 
-// True when a cell dx columns and dy rows from the player lies inside the light. Integer squares
-// are exact doubles, the same values RealPower(d, 2.0) gives, and the comparison is made with
-// light widened to double so a float such as 110.1 compares as it is stored.
+// True when a cell dx columns and dy rows from the player lies inside the light: strictly, and
+// with light widened to double so that a float such as 110.1 compares as it is stored.
 bool WithinLight(int32_t dx, int32_t dy) {
-    return static_cast<double>(dx * dx) + static_cast<double>(dy * dy) < static_cast<double>(light);
+    return RealPower(dx, 2.0) + RealPower(dy, 2.0) < static_cast<double>(light);
 }
 
 // The largest row distance lit in a column dx from the player, or -1 when none is; never more
