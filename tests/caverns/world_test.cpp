@@ -14,52 +14,55 @@ namespace {
 struct TRuleCase {
     const char* name;
     int32_t pass;
-    std::vector<std::string> art;
-    int32_t x, y;       // the cell looked at
-    int32_t expected;   // its value after the pass
+    std::vector<std::string> interior;  // the grid inside its rock frame
+    int32_t x, y;                       // the cell looked at
+    int32_t expected;                   // its value after the pass
 };
+
+// The interior rows inside a frame of rock.
+TIntGrid Framed(const std::vector<std::string>& interior) {
+    const std::string edge(interior.front().size() + 2, '#');
+    std::vector<std::string> rows{edge};
+    for (const std::string& row : interior) rows.push_back("#" + row + "#");
+    rows.push_back(edge);
+    return GridFromArt(rows);
+}
 
 class SmoothRuleTest : public ::testing::TestWithParam<TRuleCase> {};
 
 TEST_P(SmoothRuleTest, CellFollowsItsRule) {
     const TRuleCase& c = GetParam();
-    const TIntGrid current = GridFromArt(c.art);
+    const TIntGrid current = Framed(c.interior);
     TIntGrid next(current.Width(), current.Height());
     SmoothCave(current, next, c.pass);
     EXPECT_EQ(next(c.x, c.y), c.expected) << c.name;
 }
 
-// 7 × 7 grids: the centre's 5 × 5 window is the whole interior and never touches the frame.
+const std::vector<std::string> kOpen5 = {".....", ".....", ".....", ".....", "....."};
+const std::vector<std::string> kFiveInBlock = {".....", ".###.", ".##..", ".....", "....."};
+const std::vector<std::string> kOpen7(7, ".......");
+
+// In a 7 × 7 grid the centre's 5 × 5 window is the whole interior and never touches the frame.
 INSTANTIATE_TEST_SUITE_P(Rules, SmoothRuleTest, ::testing::Values(
-    TRuleCase{"empty window turns rock", 1,
-              {"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"}, 3, 3, 1},
+    TRuleCase{"empty window turns rock", 1, kOpen5, 3, 3, 1},
     TRuleCase{"one rock in the window turns rock", 2,
-              {"#######", "##....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"}, 3, 3, 1},
+              {"#....", ".....", ".....", ".....", "....."}, 3, 3, 1},
     TRuleCase{"two rocks in the window turn rock", 3,
-              {"#######", "##....#", "#.....#", "#.....#", "#.....#", "#....##", "#######"}, 3, 3, 1},
+              {"#....", ".....", ".....", ".....", "....#"}, 3, 3, 1},
     TRuleCase{"three rocks outside the block stay open", 4,
-              {"#######", "##...##", "#.....#", "#.....#", "#.....#", "#....##", "#######"}, 3, 3, 0},
+              {"#...#", ".....", ".....", ".....", "....#"}, 3, 3, 0},
     TRuleCase{"four in the block with more around turn open", 1,
-              {"#######", "#.....#", "#.###.#", "#..#..#", "#.....#", "#.....#", "#######"}, 3, 3, 0},
-    TRuleCase{"five in the block turn rock while wide", 1,
-              {"#######", "#.....#", "#.###.#", "#.##..#", "#.....#", "#.....#", "#######"}, 3, 3, 1},
-    TRuleCase{"five in the block turn open when narrow", 5,
-              {"#######", "#.....#", "#.###.#", "#.##..#", "#.....#", "#.....#", "#######"}, 3, 3, 0},
+              {".....", ".###.", "..#..", ".....", "....."}, 3, 3, 0},
+    TRuleCase{"five in the block turn rock while wide", 1, kFiveInBlock, 3, 3, 1},
+    TRuleCase{"five in the block turn open when narrow", 5, kFiveInBlock, 3, 3, 0},
     TRuleCase{"six in the block turn rock when narrow", 6,
-              {"#######", "#.....#", "#.###.#", "#.###.#", "#.....#", "#.....#", "#######"}, 3, 3, 1},
-    TRuleCase{"an empty block stays open when narrow", 7,
-              {"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"}, 3, 3, 0},
+              {".....", ".###.", ".###.", ".....", "....."}, 3, 3, 1},
+    TRuleCase{"an empty block stays open when narrow", 7, kOpen5, 3, 3, 0},
     // Next to the frame the cut window counts the frame's rock: (2, 2) sees 9 frame cells, so it
     // is no empty window, while the corner cell (1, 1) has 5 frame cells in its block.
-    TRuleCase{"cut window counts the frame", 1,
-              {"#########", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#",
-               "#.......#", "#.......#", "#########"}, 2, 2, 0},
-    TRuleCase{"corner cell has five frame cells in its block", 1,
-              {"#########", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#",
-               "#.......#", "#.......#", "#########"}, 1, 1, 1},
-    TRuleCase{"far from the frame the same open field turns rock", 1,
-              {"#########", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#",
-               "#.......#", "#.......#", "#########"}, 4, 4, 1}));
+    TRuleCase{"cut window counts the frame", 1, kOpen7, 2, 2, 0},
+    TRuleCase{"corner cell has five frame cells in its block", 1, kOpen7, 1, 1, 1},
+    TRuleCase{"far from the frame the same open field turns rock", 1, kOpen7, 4, 4, 1}));
 
 // The draws a fresh seed gives, to compare with what generation left of the sequence.
 double DrawAfter(int32_t seed, int draws) {
