@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kTitleFrames = 60;       // long enough for the decorations to bob
-constexpr int kPlayPassForShot = 200;  // play passes into stage 1
+constexpr int kPlayPassForShot = 236;  // play passes into stage 1
 constexpr int kSchemePasses = 3;       // the scheme shows from the pass after the C press
 
 std::string outputFolder;
