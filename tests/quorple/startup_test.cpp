@@ -1,5 +1,6 @@
-// Start-up: the colour keys read through the back buffer, the order of the start, and the
-// files at fault named when the sheet or a sound can't be had. Relies on test_support.h.
+// Start-up and the title: the colour keys read through the back buffer, the order of the start,
+// the title's prompt and Enter, and the file at fault named when the sheet or a sound can't be had.
+// Relies on test_support.h.
 #include <algorithm>
 #include <fstream>
 
@@ -66,6 +67,45 @@ TEST_F(StartupTest, EscapeHeldAtThePassHeadEndsTheProgram) {
     script.Tap(1, kKey1).Down(3, kKeyEscape).StopAt(10);
     EXPECT_EQ(RunQuorple(script), 0);
     EXPECT_EQ(HeadlessPresentCount(), 3);
+}
+
+class TitlePassTest : public QuorpleTest {
+protected:
+    static constexpr uint32_t kPrompt = 0xFF00FFFFu;
+
+    void SetUp() override {
+        QuorpleTest::SetUp();
+        TestSheet sheet = StandardSheet();
+        sheet.SetFramePixel(kScreenCut, 5, 10, 40, kPrompt);
+        ASSERT_TRUE(sheet.Save());
+        SetUpGameObjects();
+    }
+};
+
+// The prompt shows for 16 frames and hides for 16, by the frame counter.
+TEST_F(TitlePassTest, ThePromptBlinksWithTheFrameCounter) {
+    for (int32_t c : {15, 16, 31, 32}) {
+        ClearFrame();
+        animCounter = c;
+        TitlePass();
+        EXPECT_EQ(PixelAt(10, 40) == kPrompt, (c & 16) != 0) << c;
+    }
+    EXPECT_EQ(SoundCount("data/b.ogg"), 1) << "the title music starts once";
+}
+
+TEST_F(TitlePassTest, EnterStartsAGameFromItsOpeningValues) {
+    stage = 5;
+    score = 1234;
+    TitlePass();
+    EXPECT_EQ(playing, 0);
+    HeadlessTapKey(kKeyEnter);
+    TitlePass();
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(collected, 50);
+    EXPECT_EQ(timeLeft, 9);
+    EXPECT_EQ(stage, 0);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(SoundCount("data/0.ogg"), 1);
 }
 
 struct FaultCase {
