@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "draw_internal.h"
@@ -28,6 +29,10 @@ struct Mapping {
     double kx, ky;
     double c, s;
     double w, h;
+    // Where a scale is a power of two, multiplying by its inverse gives exactly the quotient, and
+    // is much faster.
+    bool exactInverseX, exactInverseY;
+    double inverseKx, inverseKy;
 };
 
 // Inclusive pixel bounds.
@@ -37,7 +42,7 @@ struct PixelBox {
 };
 
 // Quarter turns get exact values so that 180 degrees is a clean mirror in both axes.
-void RotationOf(float degrees, double& c, double& s) {
+void ComputeRotation(float degrees, double& c, double& s) {
     double turn = std::fmod(static_cast<double>(degrees), 360.0);
     if (turn < 0) turn += 360.0;
     if (turn == 0) { c = 1; s = 0; }
@@ -45,6 +50,30 @@ void RotationOf(float degrees, double& c, double& s) {
     else if (turn == 180) { c = -1; s = 0; }
     else if (turn == 270) { c = 0; s = -1; }
     else { c = std::cos(turn * kPi / 180.0); s = std::sin(turn * kPi / 180.0); }
+}
+
+// The last rotation asked for and its cosine and sine, since thousands of calls share one.
+struct RotationCache {
+    float degrees = 0;
+    double c = 1, s = 0;
+};
+RotationCache rotationCache;
+
+void RotationOf(float degrees, double& c, double& s) {
+    if (!(degrees == rotationCache.degrees)) {
+        ComputeRotation(degrees, rotationCache.c, rotationCache.s);
+        rotationCache.degrees = degrees;
+    }
+    c = rotationCache.c;
+    s = rotationCache.s;
+}
+
+// True for ±2^n whose inverse is a normal number too (no mantissa bits, exponent well inside range).
+bool IsPowerOfTwo(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint64_t exponent = (bits >> 52) & 0x7FF;
+    return (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent > 64 && exponent < 0x7FF - 64;
 }
 
 // The mapping of a w × h local area at (x, y) under the drawing state, stretched by (kx, ky).
@@ -58,6 +87,10 @@ Mapping MappingFor(float x, float y, double w, double h, double stretchX, double
     RotationOf(state.rotation, m.c, m.s);
     m.w = w;
     m.h = h;
+    m.exactInverseX = IsPowerOfTwo(m.kx);
+    m.exactInverseY = IsPowerOfTwo(m.ky);
+    m.inverseKx = 1.0 / m.kx;
+    m.inverseKy = 1.0 / m.ky;
     return m;
 }
 
@@ -69,8 +102,14 @@ bool Drawable(const Mapping& m) {
 }
 
 // The local coordinates of a back-buffer point given relative to the mapping's corner.
-double LocalU(const Mapping& m, double dx, double dy) { return (m.c * dx + m.s * dy) / m.kx; }
-double LocalV(const Mapping& m, double dx, double dy) { return (m.c * dy - m.s * dx) / m.ky; }
+double LocalU(const Mapping& m, double dx, double dy) {
+    const double along = m.c * dx + m.s * dy;
+    return m.exactInverseX ? along * m.inverseKx : along / m.kx;
+}
+double LocalV(const Mapping& m, double dx, double dy) {
+    const double along = m.c * dy - m.s * dx;
+    return m.exactInverseY ? along * m.inverseKy : along / m.ky;
+}
 
 int ClampToPixel(double value) {
     return static_cast<int>(std::max(-kCoordinateLimit, std::min(kCoordinateLimit, value)));
@@ -128,32 +167,60 @@ void BuildLookups(const Mapping& m, const PixelBox& box) {
     }
 }
 
-// Calls visit(pixel, i, j) for every back-buffer pixel whose centre maps to local pixel (i, j).
+// The general path: calls visit(pixel, i, j) for every back-buffer pixel whose centre maps to
+// local pixel (i, j), mapping each pixel on its own.
 template <class Visit>
-void ForEachCovered(const Mapping& m, Visit&& visit) {
+void ForEachMapped(const Mapping& m, Visit&& visit) {
     if (!Drawable(m)) return;
     const PixelBox box = Intersect(BoundsOf(m), BufferBox());
     if (box.Empty()) return;
     BackBuffer& buffer = TheBackBuffer();
-    if (m.s == 0 && !forceGeneralMapping) {
-        BuildLookups(m, box);
-        for (int py = box.y0; py <= box.y1; ++py) {
-            const int j = rowLookup[py - box.y0];
-            if (j < 0) continue;
-            uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width;
-            for (int px = box.x0; px <= box.x1; ++px) {
-                const int i = columnLookup[px - box.x0];
-                if (i >= 0) visit(row[px], i, j);
-            }
-        }
-        return;
-    }
     for (int py = box.y0; py <= box.y1; ++py) {
         uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width;
         for (int px = box.x0; px <= box.x1; ++px) {
             int i, j;
             if (LocalPixel(m, px, py, i, j)) visit(row[px], i, j);
         }
+    }
+}
+
+bool ColumnCovered(const Mapping& m, int px) {
+    const double u = LocalU(m, px + 0.5 - m.x, 0.0);
+    return u >= 0 && u < m.w;
+}
+
+bool RowCovered(const Mapping& m, int py) {
+    const double v = LocalV(m, 0.0, py + 0.5 - m.y);
+    return v >= 0 && v < m.h;
+}
+
+// The run of covered pixels along one axis of an unrotated area within 0..limit - 1: the ends
+// estimated from the area's extent, then corrected by the exact test, so the run is the very one
+// the per-pixel mapping covers (it is one run: the mapping is monotonic).
+template <class Covered>
+bool CoveredRun(double start, double extent, int limit, Covered covered, int& first, int& last) {
+    const double lo = std::min(start, start + extent), hi = std::max(start, start + extent);
+    first = std::clamp(ClampToPixel(std::ceil(lo - 0.5)), 0, limit - 1);
+    last = std::clamp(ClampToPixel(std::ceil(hi - 0.5)) - 1, 0, limit - 1);
+    while (first > 0 && covered(first - 1)) --first;
+    while (first <= last && !covered(first)) ++first;
+    while (last < limit - 1 && covered(last + 1)) ++last;
+    while (last >= first && !covered(last)) --last;
+    return first <= last;
+}
+
+// A solid unrotated area, filled a row run at a time.
+void FillUnrotated(const Mapping& m, uint32_t color) {
+    BackBuffer& buffer = TheBackBuffer();
+    if (!Drawable(m) || buffer.width <= 0 || buffer.height <= 0) return;
+    int x0, x1, y0, y1;
+    const auto columnCovered = [&m](int px) { return ColumnCovered(m, px); };
+    const auto rowCovered = [&m](int py) { return RowCovered(m, py); };
+    if (!CoveredRun(m.x, m.c * m.kx * m.w, buffer.width, columnCovered, x0, x1)) return;
+    if (!CoveredRun(m.y, m.c * m.ky * m.h, buffer.height, rowCovered, y0, y1)) return;
+    for (int py = y0; py <= y1; ++py) {
+        uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width;
+        std::fill(row + x0, row + x1 + 1, color);
     }
 }
 
@@ -189,12 +256,54 @@ void Blend(uint32_t& dst, uint32_t src) {
     }
 }
 
-// Draws a width × height ARGB picture through a mapping, tinted by the drawing colour.
+bool RowOpaque(const uint32_t* row, int width) {
+    for (int i = 0; i < width; ++i)
+        if ((row[i] >> 24) != 255) return false;
+    return true;
+}
+
+// The fast path of pictures: source columns and rows looked up per axis. A stretched row that
+// repeats an opaque source row is the row above it again, so it is copied instead of blended.
+void DrawUnrotated(const Mapping& m, const uint32_t* pixels, int width, const Tint& tint) {
+    if (!Drawable(m)) return;
+    const PixelBox box = Intersect(BoundsOf(m), BufferBox());
+    if (box.Empty()) return;
+    BuildLookups(m, box);
+    int first = 0, last = box.x1 - box.x0;  // the covered columns are one run
+    while (first <= last && columnLookup[first] < 0) ++first;
+    while (last >= first && columnLookup[last] < 0) --last;
+    if (first > last) return;
+    BackBuffer& buffer = TheBackBuffer();
+    const int* columns = columnLookup.data();
+    const uint32_t* previous = nullptr;
+    int previousJ = -1;
+    bool previousOpaque = false;
+    for (int py = box.y0; py <= box.y1; ++py) {
+        const int j = rowLookup[py - box.y0];
+        if (j < 0) continue;
+        uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width + box.x0;
+        const uint32_t* source = pixels + static_cast<size_t>(j) * width;
+        if (j == previousJ && previousOpaque) {
+            std::copy(previous + first, previous + last + 1, row + first);
+            continue;
+        }
+        for (int n = first; n <= last; ++n) Blend(row[n], tint.Apply(source[columns[n]]));
+        previousOpaque = (j == previousJ) ? previousOpaque : RowOpaque(source, width);
+        previousJ = j;
+        previous = row;
+    }
+}
+
+// Draws a width × height ARGB picture through the drawing state, tinted by the drawing colour.
 void DrawPicture(const uint32_t* pixels, int width, int height, float x, float y, double stretchX,
                  double stretchY) {
     const Mapping m = MappingFor(x, y, width, height, stretchX, stretchY);
     const Tint tint(TheDrawState());
-    ForEachCovered(m, [&](uint32_t& dst, int i, int j) {
+    if (m.s == 0 && !forceGeneralMapping) {
+        DrawUnrotated(m, pixels, width, tint);
+        return;
+    }
+    ForEachMapped(m, [&](uint32_t& dst, int i, int j) {
         Blend(dst, tint.Apply(pixels[static_cast<size_t>(j) * width + i]));
     });
 }
@@ -254,7 +363,11 @@ void FillRect(float x, float y, float w, float h) {
     const DrawState& state = TheDrawState();
     const uint32_t color = kOpaqueBlack | uint32_t{state.r} << 16 | uint32_t{state.g} << 8 | state.b;
     const Mapping m = MappingFor(x, y, w, h, 1.0, 1.0);
-    ForEachCovered(m, [color](uint32_t& dst, int, int) { dst = color; });
+    if (m.s == 0 && !forceGeneralMapping) {
+        FillUnrotated(m, color);
+        return;
+    }
+    ForEachMapped(m, [color](uint32_t& dst, int, int) { dst = color; });
 }
 
 void DrawString(const std::string& text, float x, float y) {

@@ -5,8 +5,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/image.h"
@@ -35,52 +33,59 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Asks libpng for 8-bit RGBA whatever the file holds; true when the file had alpha or tRNS.
-bool RequestRgba(png_structp png, png_infop info) {
+// True where a uint32_t keeps its lowest byte first in memory.
+bool LittleEndianHost() {
+    const uint32_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// Asks libpng for 8-bit pixels laid out in memory as our ARGB words, whatever the file holds and
+// whatever the host's byte order; true when the file had alpha or tRNS.
+bool RequestArgb(png_structp png, png_infop info) {
     const int colorType = png_get_color_type(png, info);
     const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool littleEndian = LittleEndianHost();
     png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    if (!hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (littleEndian) png_set_bgr(png);  // B, G, R, A in memory is 0xAARRGGBB read as a word
+    if (!hasAlpha) png_set_filler(png, 0xFF, littleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    else if (!littleEndian) png_set_swap_alpha(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return hasAlpha;
 }
 
-// Buffers that live outside the setjmp frame: a longjmp skips destructors, so nothing inside it
-// may own memory.
+// Rows that live outside the setjmp frame: a longjmp skips destructors, so nothing inside it may
+// own memory.
 struct DecodeBuffers {
-    std::vector<png_byte> rgba;
     std::vector<png_bytep> rows;
 };
 
 bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPicture& out) {
     png_set_user_limits(png, kMaxSide, kMaxSide);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC already guards the compressed bytes; zlib's second checksum over the
+    // inflated data costs a tenth of the decoding and catches nothing more.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || static_cast<size_t>(width) * height > kMaxPixels) return false;
-    out.hasAlpha = RequestRgba(png, info);
+    out.hasAlpha = RequestArgb(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
-    buffers.rgba.resize(static_cast<size_t>(width) * height * 4);
+    out.pixels.resize(static_cast<size_t>(width) * height);
     buffers.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        buffers.rows[y] = buffers.rgba.data() + static_cast<size_t>(y) * width * 4;
+        buffers.rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<size_t>(y) * width);
     png_read_image(png, buffers.rows.data());
     png_read_end(png, nullptr);
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     return true;
-}
-
-void RgbaToArgb(const std::vector<png_byte>& rgba, std::vector<uint32_t>& argb) {
-    argb.resize(rgba.size() / 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        const png_byte* p = &rgba[i * 4];
-        argb[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
-                  static_cast<uint32_t>(p[1]) << 8 | p[2];
-    }
 }
 }  // namespace
 
@@ -105,18 +110,21 @@ bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
     const bool ok = DecodeInto(png, info, buffers, decoded);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return false;
-    RgbaToArgb(buffers.rgba, decoded.pixels);
     out = std::move(decoded);
     return true;
 }
 
 bool LoadPng(const std::string& path, TPicture& out) {
     out = TPicture();
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return false;
-    return DecodePng(bytes.data(), bytes.size(), out);
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool readWhole = !std::ferror(file);
+    std::fclose(file);
+    return readWhole && DecodePng(bytes.data(), bytes.size(), out);
 }
 
 namespace {
