@@ -63,17 +63,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitTest, ::testing::Values(TQuitCase{"escape", t
                                                             TQuitCase{"close box", false, true},
                                                             TQuitCase{"both", true, true}));
 
-TEST(CavernsMainTest, PassesRunOneTickApart) {
+TEST(CavernsMainTest, PassesRunOneTickApartAndAStallIsNotMadeUp) {
     TCavernsScript script;
-    script.maxPasses = 10;
-    uint32_t first = 0;
+    script.maxPasses = 12;
+    std::vector<uint32_t> clocks;
     script.afterPass = [&](int pass) {
-        if (pass == 1) first = HeadlessClock();
-        if (pass == 10) {
-            EXPECT_EQ(HeadlessClock() - first, 9u * 16u);
-        }
+        clocks.push_back(HeadlessClock());
+        if (pass == 5) HeadlessAdvanceClock(1000);  // a stall of some 62 ticks
     };
     EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+    ASSERT_EQ(clocks.size(), 12u);
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(clocks[i] - clocks[i - 1], 16u) << i;
+    // After the stall the passes go on one per tick, each with one frame; none is run to catch up.
+    for (size_t i = 6; i < clocks.size(); ++i) EXPECT_GT(clocks[i] - clocks[i - 1], 0u) << i;
+    EXPECT_EQ(HeadlessPresentCount(), 12);
 }
 
 struct TLightCase {
