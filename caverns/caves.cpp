@@ -15,8 +15,9 @@ constexpr size_t kFillStackStart = 1024;
 // Beasts stand on the cells whose column and row are both multiples of this.
 constexpr int32_t kBeastSpacing = 13;
 
-// Labels every region in scan order (columns outer, rows inner) and keeps the caves in that order.
-void NumberRegions(TList<TCave>& caves) {
+// Labels every region in scan order (columns outer, rows inner) and keeps the caves in that order;
+// returns how many regions there are.
+int32_t NumberRegions(TList<TCave>& caves) {
     int32_t id = 1;
     for (int32_t x = 0; x < walls.Width(); ++x)
         for (int32_t y = 0; y < walls.Height(); ++y) {
@@ -32,26 +33,23 @@ void NumberRegions(TList<TCave>& caves) {
             }
             ++id;  // every region gets its own number, kept or not
         }
+    return id - 1;
 }
 
-// The cave's last cell in scan order: its largest column and, there, its largest row.
-void LastCellOf(const TCave& cave, int32_t& lastX, int32_t& lastY) {
-    for (int32_t x = labels.Width() - 1; x >= 0; --x)
-        for (int32_t y = labels.Height() - 1; y >= 0; --y)
-            if (labels(x, y) == cave.ID) {
-                lastX = x;
-                lastY = y;
-                return;
-            }
-}
-
-// Each cave's last cell leads to the next cave's first cell; the largest cave's is the exit.
-void ChainTeleporters(const std::vector<std::shared_ptr<TCave>>& caves) {
+// Each cave's last cell leads to the next cave's first cell; the largest cave's is the exit. The
+// last cell is the one the scan meets last, its largest column and there its largest row: one
+// scan finds it for every region at once, as later cells overwrite earlier ones.
+void ChainTeleporters(const std::vector<std::shared_ptr<TCave>>& caves, int32_t regions) {
+    std::vector<int32_t> lastX(regions + 1), lastY(regions + 1);
+    for (int32_t x = 0; x < labels.Width(); ++x)
+        for (int32_t y = 0; y < labels.Height(); ++y) {
+            lastX[labels(x, y)] = x;
+            lastY[labels(x, y)] = y;
+        }
     for (size_t k = 0; k < caves.size(); ++k) {
-        int32_t x = 0, y = 0;
-        LastCellOf(*caves[k], x, y);
-        if (k + 1 < caves.size()) TTT::Create(x, y, caves[k + 1]->X, caves[k + 1]->Y);
-        else TTT::Create(x, y, -1, -1);
+        const int32_t id = caves[k]->ID;
+        if (k + 1 < caves.size()) TTT::Create(lastX[id], lastY[id], caves[k + 1]->X, caves[k + 1]->Y);
+        else TTT::Create(lastX[id], lastY[id], -1, -1);
     }
 }
 
@@ -110,11 +108,11 @@ int32_t FloodFill(int32_t x, int32_t y, int32_t id) {
 
 bool BuildCaves() {
     TList<TCave> caveList;
-    NumberRegions(caveList);
+    const int32_t regions = NumberRegions(caveList);
     if (caveList.IsEmpty()) return false;
     caveList.Sort();  // stable: caves of one size keep their scan order
     const std::vector<std::shared_ptr<TCave>> caves = caveList.ToArray();
-    ChainTeleporters(caves);
+    ChainTeleporters(caves, regions);
     playerX = caves[0]->X;
     playerY = caves[0]->Y;
     PlaceBeasts();

@@ -24,6 +24,21 @@ void BM_NewWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_NewWorld)->Unit(benchmark::kMillisecond);
 
+// The labelling, caves, chain and beasts of one generated world, built again and again.
+void BM_BuildCaves(benchmark::State& state) {
+    HeadlessReset(1000);
+    ResetCavernsState();
+    SeedRandom(1000);
+    walls = GenerateCave(kWorldSize, kWorldSize);
+    for (auto _ : state) {
+        labels = TIntGrid(kWorldSize, kWorldSize);
+        teleporters = std::make_shared<TList<TTT>>();
+        beasts = std::make_shared<TList<TBeast>>();
+        benchmark::DoNotOptimize(BuildCaves());
+    }
+}
+BENCHMARK(BM_BuildCaves)->Unit(benchmark::kMillisecond);
+
 template <TIntGrid (*Generate)(int32_t, int32_t)>
 void BM_Generate(benchmark::State& state) {
     HeadlessReset(0);
