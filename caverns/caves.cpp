@@ -1,5 +1,4 @@
-// caverns' regions and caves: flood-fill labelling, the caves sorted by size, the teleporter chain
-// from the smallest to the exit in the largest, the start cell and the beast lattice.
+// caverns' regions and caves: flood-fill labels, caves by size, the teleporter chain, start, beasts.
 // Relies on walls and labels (same size, rock frame), the lists, and the platform's generator.
 #include <memory>
 #include <vector>

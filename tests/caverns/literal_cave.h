@@ -1,6 +1,5 @@
-// The cave automaton with every window counted cell by cell, just as its rules are worded: the
-// yardstick that the game's GenerateCave is checked against (tests) and measured against (benchmark).
-// Relies on the platform's random generator and integer grid.
+// The cave automaton with every window counted cell by cell, the yardstick of GenerateCave's tests
+// and benchmark. Relies on the platform's random generator and integer grid.
 #pragma once
 
 #include <algorithm>
