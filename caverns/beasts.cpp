@@ -16,7 +16,7 @@ int32_t MoveInterval(int32_t kind) { return kind * 100 + 200; }
 void Wander(TBeast& beast) {
     if (MsSince(beast.Timer) <= MoveInterval(beast.Kind)) return;
     const int32_t d = RandomInt(-1, 1);
-    beast.Timer = MillisecondClock();  // before the step, so a step into rock waits a whole interval
+    beast.Timer = MillisecondClock();  // whatever the step does: one into rock waits a whole interval
     if (d != 0) beast.Move(d, 0);
     else beast.Move(0, RandomInt(-1, 1));
 }
