@@ -137,7 +137,7 @@ TEST(BuiltData, SameSourcesGiveTheSameBytes)
         TScore score = ReadScore((kAssets / "sounds" / (std::string(sound.score) + ".txt")).string());
         fs::path again = TempPath(sound.file);
         WriteOggVorbis(again.string(), RenderScore(score), score.sampleRate);
-        EXPECT_EQ(Bytes(again), Bytes(kData / sound.file)) << sound.file;
+        EXPECT_TRUE(Bytes(again) == Bytes(kData / sound.file)) << sound.file << " differs from a fresh encoding";
         fs::remove(again);
     }
 
@@ -155,7 +155,7 @@ TEST(BuiltData, SameSourcesGiveTheSameBytes)
     TSheet sheet = AssembleSheet(palette, frames);
     fs::path again = TempPath("g.png");
     ASSERT_TRUE(SavePng(again.string(), sheet.width, sheet.height, sheet.argb.data(), true));
-    EXPECT_EQ(Bytes(again), Bytes(kData / "g.png"));
+    EXPECT_TRUE(Bytes(again) == Bytes(kData / "g.png")) << "g.png differs from a fresh assembly";
     fs::remove(again);
 }
 
