@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,30 @@ TEST(Scores, MalformedScoresNameTheFileAndLine)
         EXPECT_EQ(message.rfind(path + ":" + std::to_string(line) + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(expected), std::string::npos) << message;
     }
+}
+
+// The build relies on the tool's exit status: a bad source must fail it and leave no output behind
+// that a later build would take as up to date.
+TEST(Tool, ABadSourceFailsWithItsNameAndLeavesNoOutput)
+{
+    std::string score = WriteSource("tool-score.txt", "voice a square\na: C4/4 Q/4\n");
+    fs::path out = fs::temp_directory_path() / ("quorple-assets-" + std::to_string(getpid()) + "-out.ogg");
+    fs::path messages = fs::temp_directory_path() / ("quorple-assets-" + std::to_string(getpid()) + "-messages.txt");
+    std::ofstream(out) << "stale";
+    std::string command = std::string(QUORPLE_ASSETS_TOOL) + " sound " + score + " " + out.string() + " 2> " +
+                          messages.string();
+    int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(fs::exists(out));
+    std::ifstream in(messages);
+    std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find(score + ":2: \"Q\" is not a note"), std::string::npos) << message;
+    fs::remove(messages);
+
+    std::string good = WriteSource("tool-good.txt", "voice a square\na: C4/16\n");
+    EXPECT_EQ(std::system((std::string(QUORPLE_ASSETS_TOOL) + " sound " + good + " " + out.string()).c_str()), 0);
+    EXPECT_TRUE(fs::exists(out));
+    fs::remove(out);
 }
 
 }  // namespace
