@@ -6,6 +6,7 @@
 //   walk     iterating a TList in order; the element just visited may be removed during the visit
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,8 +134,16 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    int32_t& operator()(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
-    int32_t operator()(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
+    // A cell outside the grid would land in a neighbouring row unnoticed, so builds with
+    // assertions (the sanitizer tree) stop there.
+    int32_t& operator()(int x, int y) {
+        assert(Contains(x, y));
+        return cells_[static_cast<size_t>(y) * width_ + x];
+    }
+    int32_t operator()(int x, int y) const {
+        assert(Contains(x, y));
+        return cells_[static_cast<size_t>(y) * width_ + x];
+    }
     // Row-major storage (row y starts at y * Width()), for code that scans whole rows.
     int32_t* Data() { return cells_.data(); }
     const int32_t* Data() const { return cells_.data(); }
