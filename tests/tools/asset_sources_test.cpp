@@ -245,7 +245,8 @@ TEST(Scores, MalformedScoresNameTheFileAndLine)
 {
     const std::vector<std::tuple<std::string, const char*, int>> cases = {
         {"voice a square\na: H4/4\n", "is not a note", 2},
-        {"voice a square\na: C4/0\n", "positive division", 2},
+        {"voice a square\na: C4/0\n", "a division from 1 to 64", 2},
+        {"voice a square\na: [ [ [ C4/64 ]*1000 ]*1000 ]*1000\n", "runs past 600 seconds", 2},
         {"voice a square\nb: C4/4\n", "no voice named \"b\"", 2},
         {"voice a saw\n", "no wave named \"saw\"", 1},
         {"voice a square wobble 1\n", "no voice setting named \"wobble\"", 1},
@@ -254,6 +255,8 @@ TEST(Scores, MalformedScoresNameTheFileAndLine)
         {"loop\nvoice a square\nvoice b square\na: C4/4\nb: C4/2\n", "part a lasts 1", 5},
         {"voice a square\n", "no notes", 1},
         {"tempo fast\n", "is not a number", 1},
+        {"voice a square release 20\n", "release must lie between 0 and 10", 1},
+        {"tempo 1\nvoice a square\na: C4/1 C4/1 C4/1\n", "longer than 600 seconds", 3},
     };
     for (const auto& [text, expected, line] : cases) {
         std::string path = WriteSource("bad.txt", text);

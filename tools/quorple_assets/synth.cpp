@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kLongestSeconds = 600;
 
 struct TScoreReader {
     TScore& score;
@@ -49,20 +50,27 @@ struct TScoreReader {
             Fail("no wave named \"" + words[2] + "\"");
         }
         voice.wave = wave->second;
-        std::map<std::string, double*> settings = {
-            {"volume", &voice.volume},   {"duty", &voice.duty},         {"attack", &voice.attack},
-            {"decay", &voice.decay},     {"sustain", &voice.sustain},   {"release", &voice.release},
-            {"gate", &voice.gate},       {"vibrato", &voice.vibratoDepth},
-            {"vibrato-rate", &voice.vibratoRate}};
+        // Limits keep a slip of the pen from asking for hours of sound.
+        struct TSetting {
+            double* value;
+            double most;
+        };
+        std::map<std::string, TSetting> settings = {
+            {"volume", {&voice.volume, 1}},      {"duty", {&voice.duty, 1}},
+            {"attack", {&voice.attack, 10}},     {"decay", {&voice.decay, 10}},
+            {"sustain", {&voice.sustain, 1}},    {"release", {&voice.release, 10}},
+            {"gate", {&voice.gate, 1}},          {"vibrato", {&voice.vibratoDepth, 12}},
+            {"vibrato-rate", {&voice.vibratoRate, 50}}};
         for (size_t i = 3; i < words.size(); i += 2) {
             auto setting = settings.find(words[i]);
             if (setting == settings.end()) {
                 Fail("no voice setting named \"" + words[i] + "\"");
             }
-            *setting->second = Number(words[i + 1]);
-            if (*setting->second < 0) {
-                Fail(words[i] + " must not be negative");
+            double value = Number(words[i + 1]);
+            if (value < 0 || value > setting->second.most) {
+                Fail(words[i] + " must lie between 0 and " + std::to_string(setting->second.most));
             }
+            *setting->second.value = value;
         }
         score.voices.push_back(voice);
     }
@@ -90,8 +98,8 @@ struct TScoreReader {
     {
         bool dotted = !word.empty() && word.back() == '.';
         int division = ParseInt(dotted ? word.substr(0, word.size() - 1) : word, file, line);
-        if (division <= 0) {
-            Fail("a note length must be a positive division like 4, 8 or 16");
+        if (division <= 0 || division > 64) {
+            Fail("a note length must be a division from 1 to 64, like 4, 8 or 16");
         }
         return 4.0 / division * (dotted ? 1.5 : 1.0);
     }
@@ -140,6 +148,9 @@ struct TScoreReader {
         }
         double length = Length(word.substr(slash + 1));
         std::string pitch = word.substr(0, slash);
+        if (start * 60.0 / score.tempo > kLongestSeconds) {
+            Fail("the part runs past " + std::to_string(kLongestSeconds) + " seconds");
+        }
         if (pitch == "r") {
             return length;
         }
@@ -172,8 +183,8 @@ struct TScoreReader {
             }
         } else if (directive == "tempo" && words.size() == 2) {
             score.tempo = Number(words[1]);
-            if (score.tempo <= 0) {
-                Fail("the tempo must be positive");
+            if (score.tempo <= 0 || score.tempo > 1000) {
+                Fail("the tempo must lie between 0 and 1000 beats a minute");
             }
         } else if (directive == "loop" && words.size() == 1) {
             score.loops = true;
@@ -193,6 +204,9 @@ struct TScoreReader {
         }
         if (score.lengthBeats <= 0) {
             Fail("the score has no notes");
+        }
+        if (score.lengthBeats * 60.0 / score.tempo > kLongestSeconds) {
+            Fail("the score lasts longer than " + std::to_string(kLongestSeconds) + " seconds");
         }
         if (!score.loops) {
             return;
