@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <utility>
 
 #include "../../tests/caverns/literal_cave.h"
 #include "platform/headless.h"
@@ -52,29 +51,6 @@ void BM_Generate(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Generate, GenerateCave)->Name("BM_GenerateCave")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Generate, LiteralGenerateCave)
     ->Name("BM_GenerateCaveLiteral")
-    ->Unit(benchmark::kMillisecond);
-
-// The seven passes alone, from one random fill, without the draws that both versions share.
-template <void (*Smooth)(const TIntGrid&, TIntGrid&, int32_t)>
-void BM_Passes(benchmark::State& state) {
-    HeadlessReset(0);
-    SeedRandom(42);
-    TIntGrid fill(kWorldSize, kWorldSize);
-    for (int32_t y = 0; y < kWorldSize; ++y)
-        for (int32_t x = 0; x < kWorldSize; ++x) fill(x, y) = RandomRange(1.0, 0.0) <= 0.5 ? 1 : 0;
-    for (auto _ : state) {
-        TIntGrid current = fill;
-        TIntGrid next = fill;
-        for (int32_t pass = 1; pass <= 7; ++pass) {
-            Smooth(current, next, pass);
-            std::swap(current, next);
-        }
-        benchmark::DoNotOptimize(current.Data());
-    }
-}
-BENCHMARK_TEMPLATE(BM_Passes, SmoothCave)->Name("BM_SevenPasses")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Passes, LiteralSmoothCave)
-    ->Name("BM_SevenPassesLiteral")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
