@@ -28,6 +28,22 @@ void BM_DrawFrameStretched(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameStretched)->Unit(benchmark::kMicrosecond);
 
+// A busy play pass: 500 masked 8 × 8 tiles and sprites at whole-pixel positions, some mirrored.
+void BM_DrawFrame500(benchmark::State& state) {
+    OpenHeadless(640, 480);
+    TImagePtr tiles = CreateBlankImage(8, 8, 4, 0);
+    for (int frame = 0; frame < 4; ++frame)
+        for (int i = 0; i < 64; ++i) tiles->Pixels(frame)[i] = (i + frame) % 3 ? 0xFF336699u + i : 0;
+    for (auto _ : state) {
+        for (int n = 0; n < 500; ++n) {
+            SetDrawScale(n % 10 == 0 ? -1.0f : 1.0f, 1);
+            DrawFrame(tiles, static_cast<float>(n % 64 * 8 % 72 - 4), static_cast<float>(n / 8 % 48), n % 4);
+        }
+        benchmark::DoNotOptimize(BackBufferPixels());
+    }
+}
+BENCHMARK(BM_DrawFrame500)->Unit(benchmark::kMicrosecond);
+
 // A cave view: 80 × 80 squares of 10 pixels on 800 × 600, each in its own colour.
 void BM_FillRect6400(benchmark::State& state) {
     OpenHeadless(800, 600);
@@ -56,15 +72,18 @@ void BM_RecolorPixmap(benchmark::State& state) {
 }
 BENCHMARK(BM_RecolorPixmap)->Unit(benchmark::kMicrosecond);
 
-// Pixel art of a sprite sheet: every 8 × 8 cell a few flat colours in a pattern of its own, with
-// black for the masked background.
+// Pixel art of a sprite sheet: every 8 × 8 cell a filled shape of its own size and colour with an
+// outline, on the black that masking makes transparent.
 std::vector<uint32_t> SheetPixels(int width, int height) {
-    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height);
+    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height, 0xFF000000u);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t cell = static_cast<uint32_t>((y / 8) * (width / 8) + x / 8);
-            const uint32_t shade = ((x + y * cell) % 5) * 0x00203040u;
-            sheet[static_cast<size_t>(y) * width + x] = (x * y + cell) % 3 == 0 ? 0xFF000000u : 0xFF000000u | (cell * 0x9E3779u ^ shade);
+            const int inset = static_cast<int>(cell % 3);
+            const int cx = x % 8, cy = y % 8;
+            if (cx < inset || cy < inset || cx > 7 - inset || cy > 7 - inset) continue;
+            const bool edge = cx == inset || cy == inset || cx == 7 - inset || cy == 7 - inset;
+            sheet[static_cast<size_t>(y) * width + x] = 0xFF000000u | (edge ? 0xFFFFFFu : (cell * 0x9E3779u) & 0xFFFFFFu);
         }
     return sheet;
 }

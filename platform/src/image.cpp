@@ -1,9 +1,10 @@
 // Images of equal frames, pixmaps, and the cutting of a PNG sheet into frames.
-// Relies on image.h and png.cpp's LoadPng.
+// Relies on image.h and png.cpp's row-by-row decoding.
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/image.h"
+#include "png_rows.h"
 
 namespace {
 // No image of ours comes near this; a bad call can't ask for gigabytes.
@@ -18,28 +19,50 @@ bool SensibleSize(int width, int height, int frames) {
            static_cast<int64_t>(width) * height * frames <= kMaxImagePixels;
 }
 
-// Pictures without an alpha channel, when masked, lose their pure black and nothing else.
-void ApplyMask(TPicture& picture, int flags) {
-    if (picture.hasAlpha || !(flags & kImageMasked)) return;
-    for (uint32_t& pixel : picture.pixels)
-        if ((pixel & 0x00FFFFFFu) == 0) pixel = 0;
-}
+// Cuts the rows of a sheet into frames as they are decoded, so the whole sheet is never held.
+// Frame i is cell firstCell + i, cells running row by row; leftover columns and rows are dropped.
+class TCellCutter : public TPngRowSink {
+public:
+    TCellCutter(int cellWidth, int cellHeight, int firstCell, int count, int flags)
+        : cellWidth_(cellWidth), cellHeight_(cellHeight), firstCell_(firstCell), count_(count), flags_(flags) {}
 
-void CopyCell(const TPicture& picture, int cell, int cellsPerRow, TImage& image, int frame) {
-    const int left = (cell % cellsPerRow) * image.Width();
-    const int top = (cell / cellsPerRow) * image.Height();
-    uint32_t* out = image.Pixels(frame);
-    for (int y = 0; y < image.Height(); ++y) {
-        const uint32_t* row = picture.pixels.data() + static_cast<size_t>(top + y) * picture.width + left;
-        std::copy(row, row + image.Width(), out + static_cast<size_t>(y) * image.Width());
+    bool Begin(int width, int height, bool hasAlpha) override {
+        cellsPerRow_ = width / cellWidth_;
+        const int64_t cells = static_cast<int64_t>(cellsPerRow_) * (height / cellHeight_);
+        if (cells < static_cast<int64_t>(firstCell_) + count_) return false;
+        // Pictures without an alpha channel, when masked, lose their pure black and nothing else.
+        masked_ = !hasAlpha && (flags_ & kImageMasked);
+        image_ = std::make_shared<TImage>(cellWidth_, cellHeight_, count_);
+        return true;
     }
-}
+
+    void Row(int y, const uint32_t* argb) override {
+        const int cellRow = y / cellHeight_;
+        const int rowInCell = y % cellHeight_;
+        for (int column = 0; column < cellsPerRow_; ++column) {
+            const int64_t frame = static_cast<int64_t>(cellRow) * cellsPerRow_ + column - firstCell_;
+            if (frame < 0 || frame >= count_) continue;
+            const uint32_t* from = argb + static_cast<size_t>(column) * cellWidth_;
+            uint32_t* to = image_->Pixels(static_cast<int>(frame)) + static_cast<size_t>(rowInCell) * cellWidth_;
+            for (int x = 0; x < cellWidth_; ++x) to[x] = (masked_ && (from[x] & 0x00FFFFFFu) == 0) ? 0 : from[x];
+        }
+    }
+
+    TImagePtr Image() const { return image_; }
+
+private:
+    int cellWidth_, cellHeight_, firstCell_, count_, flags_;
+    int cellsPerRow_ = 0;
+    bool masked_ = false;
+    TImagePtr image_;
+};
 }  // namespace
 
 TImage::TImage(int width, int height, int frameCount)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      frames_(static_cast<size_t>(std::max(frameCount, 0)), std::vector<uint32_t>(PixelCount(width, height), 0)) {}
+      frameCount_(std::max(frameCount, 0)),
+      pixels_(PixelCount(width, height) * static_cast<size_t>(frameCount_), 0) {}
 
 TPixmap::TPixmap(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(PixelCount(width, height), 0) {}
@@ -57,15 +80,11 @@ void TPixmap::WritePixel(int x, int y, int32_t argb) {
 TImagePtr LoadFrameStrip(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                          int count, int flags) {
     if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || count <= 0) return nullptr;
-    TPicture picture;
-    if (!LoadPng(path, picture)) return nullptr;
-    const int cellsPerRow = picture.width / cellWidth;
-    const int64_t cells = static_cast<int64_t>(cellsPerRow) * (picture.height / cellHeight);
-    if (cells < static_cast<int64_t>(firstCell) + count) return nullptr;
-    ApplyMask(picture, flags);
-    auto image = std::make_shared<TImage>(cellWidth, cellHeight, count);
-    for (int i = 0; i < count; ++i) CopyCell(picture, firstCell + i, cellsPerRow, *image, i);
-    return image;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) return nullptr;
+    TCellCutter cutter(cellWidth, cellHeight, firstCell, count, flags);
+    if (!DecodePngRows(bytes.data(), bytes.size(), cutter)) return nullptr;
+    return cutter.Image();
 }
 
 TImagePtr CreateBlankImage(int width, int height, int frames, int flags) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "png_rows.h"
 
 namespace {
 // Sizes no picture of ours comes near; a forged header can't make us allocate more.
@@ -53,18 +54,36 @@ bool RequestArgb(png_structp png, png_infop info) {
     if (littleEndian) png_set_bgr(png);  // B, G, R, A in memory is 0xAARRGGBB read as a word
     if (!hasAlpha) png_set_filler(png, 0xFF, littleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
     else if (!littleEndian) png_set_swap_alpha(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
     return hasAlpha;
 }
 
-// Rows that live outside the setjmp frame: a longjmp skips destructors, so nothing inside it may
-// own memory.
+// Memory that lives outside the setjmp frame: a longjmp skips destructors, so nothing inside it
+// may own memory.
 struct DecodeBuffers {
+    std::vector<uint32_t> pixels;  // one row, or the whole picture when it is interlaced
     std::vector<png_bytep> rows;
 };
 
-bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPicture& out) {
+// Interlaced pictures come in passes over the whole picture, so they are decoded whole and then
+// handed over row by row; the others one row at a time.
+void ReadRows(png_structp png, int width, int height, int passes, DecodeBuffers& buffers, TPngRowSink& sink) {
+    if (passes > 1) {
+        buffers.pixels.resize(static_cast<size_t>(width) * height);
+        buffers.rows.resize(height);
+        for (int y = 0; y < height; ++y)
+            buffers.rows[y] = reinterpret_cast<png_bytep>(buffers.pixels.data() + static_cast<size_t>(y) * width);
+        png_read_image(png, buffers.rows.data());
+        for (int y = 0; y < height; ++y) sink.Row(y, buffers.pixels.data() + static_cast<size_t>(y) * width);
+        return;
+    }
+    buffers.pixels.resize(width);
+    for (int y = 0; y < height; ++y) {
+        png_read_row(png, reinterpret_cast<png_bytep>(buffers.pixels.data()), nullptr);
+        sink.Row(y, buffers.pixels.data());
+    }
+}
+
+bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPngRowSink& sink) {
     png_set_user_limits(png, kMaxSide, kMaxSide);
 #ifdef PNG_IGNORE_ADLER32
     // Every chunk's CRC already guards the compressed bytes; zlib's second checksum over the
@@ -75,22 +94,38 @@ bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPictur
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || static_cast<size_t>(width) * height > kMaxPixels) return false;
-    out.hasAlpha = RequestArgb(png, info);
+    const bool hasAlpha = RequestArgb(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
-    out.pixels.resize(static_cast<size_t>(width) * height);
-    buffers.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        buffers.rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<size_t>(y) * width);
-    png_read_image(png, buffers.rows.data());
+    if (!sink.Begin(static_cast<int>(width), static_cast<int>(height), hasAlpha)) return false;
+    ReadRows(png, static_cast<int>(width), static_cast<int>(height), passes, buffers, sink);
     png_read_end(png, nullptr);
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
     return true;
 }
+
+// Collects every row into a picture.
+class TPictureSink : public TPngRowSink {
+public:
+    explicit TPictureSink(TPicture& picture) : picture_(picture) {}
+    bool Begin(int width, int height, bool hasAlpha) override {
+        picture_.width = width;
+        picture_.height = height;
+        picture_.hasAlpha = hasAlpha;
+        picture_.pixels.resize(static_cast<size_t>(width) * height);
+        return true;
+    }
+    void Row(int y, const uint32_t* argb) override {
+        std::memcpy(picture_.pixels.data() + static_cast<size_t>(y) * picture_.width, argb,
+                    static_cast<size_t>(picture_.width) * sizeof(uint32_t));
+    }
+
+private:
+    TPicture& picture_;
+};
 }  // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
-    out = TPicture();
+bool DecodePngRows(const uint8_t* data, size_t size, TPngRowSink& sink) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBackOnError, IgnoreWarning);
     if (!png) return false;
@@ -102,29 +137,39 @@ bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
     MemoryReader reader{data, size, 0};
     png_set_read_fn(png, &reader, ReadFromMemory);
     DecodeBuffers buffers;
-    TPicture decoded;
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    const bool ok = DecodeInto(png, info, buffers, decoded);
+    const bool ok = DecodeInto(png, info, buffers, sink);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return false;
-    out = std::move(decoded);
-    return true;
+    return ok;
 }
 
-bool LoadPng(const std::string& path, TPicture& out) {
-    out = TPicture();
+bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
+    TPicture decoded;
+    TPictureSink sink(decoded);
+    const bool ok = DecodePngRows(data, size, sink);
+    out = ok ? std::move(decoded) : TPicture();
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
     const bool readWhole = !std::ferror(file);
     std::fclose(file);
-    return readWhole && DecodePng(bytes.data(), bytes.size(), out);
+    return readWhole;
+}
+
+bool LoadPng(const std::string& path, TPicture& out) {
+    out = TPicture();
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(path, bytes) && DecodePng(bytes.data(), bytes.size(), out);
 }
 
 namespace {

@@ -18,15 +18,18 @@ public:
     TImage(int width, int height, int frameCount);
     int Width() const { return width_; }
     int Height() const { return height_; }
-    int FrameCount() const { return static_cast<int>(frames_.size()); }
+    int FrameCount() const { return frameCount_; }
     // Row-major ARGB pixels of one frame; frame must be valid.
-    uint32_t* Pixels(int frame) { return frames_[frame].data(); }
-    const uint32_t* Pixels(int frame) const { return frames_[frame].data(); }
+    uint32_t* Pixels(int frame) { return pixels_.data() + FrameOffset(frame); }
+    const uint32_t* Pixels(int frame) const { return pixels_.data() + FrameOffset(frame); }
 
 private:
+    size_t FrameOffset(int frame) const { return static_cast<size_t>(frame) * width_ * height_; }
+
     int width_;
     int height_;
-    std::vector<std::vector<uint32_t>> frames_;
+    int frameCount_;
+    std::vector<uint32_t> pixels_;  // the frames one after another: one allocation for a whole sheet
 };
 using TImagePtr = std::shared_ptr<TImage>;
 
