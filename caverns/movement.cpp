@@ -44,7 +44,8 @@ void TouchBeasts() {
 }  // namespace
 
 int32_t MsSince(int32_t since) {
-    return static_cast<int32_t>(static_cast<uint32_t>(MillisecondClock()) - static_cast<uint32_t>(since));
+    const uint32_t now = static_cast<uint32_t>(MillisecondClock());
+    return static_cast<int32_t>(now - static_cast<uint32_t>(since));
 }
 
 int32_t KeyRepeat(int32_t code) {

@@ -15,8 +15,12 @@ constexpr double kRockChance = 0.5;
 // Rock all round the edge of a w × h grid stored row by row.
 template <class TCell>
 void FrameWithRock(TCell* cells, int32_t w, int32_t h) {
-    for (int32_t x = 0; x < w; ++x) cells[x] = cells[static_cast<size_t>(h - 1) * w + x] = 1;
-    for (int32_t y = 0; y < h; ++y) cells[static_cast<size_t>(y) * w] = cells[static_cast<size_t>(y) * w + w - 1] = 1;
+    TCell* lastRow = cells + static_cast<size_t>(h - 1) * w;
+    for (int32_t x = 0; x < w; ++x) cells[x] = lastRow[x] = 1;
+    for (int32_t y = 0; y < h; ++y) {
+        TCell* row = cells + static_cast<size_t>(y) * w;
+        row[0] = row[w - 1] = 1;
+    }
 }
 
 // One smoothing pass over w × h grids stored row by row, reading current and writing the interior
@@ -45,7 +49,8 @@ void SmoothRows(const TCell* current, TCell* next, int32_t w, int32_t h, int32_t
         }
         const TCell* farUp = y > 1 ? up - w : zeroRow.data();
         const TCell* farDown = y < h - 2 ? down + w : zeroRow.data();
-        for (int32_t x = 0; x < w; ++x) window[x] = static_cast<TCell>(block[x] + farUp[x] + farDown[x]);
+        for (int32_t x = 0; x < w; ++x)
+            window[x] = static_cast<TCell>(block[x] + farUp[x] + farDown[x]);
         for (int32_t x = 1; x < w - 1; ++x) {
             const int32_t near = block[x - 1] + block[x] + block[x + 1];
             const int32_t total =

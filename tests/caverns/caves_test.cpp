@@ -62,7 +62,8 @@ TEST_P(FloodFillTest, LabelsTheWholeRegionFromAnyCell) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FloodFillTest, ::testing::Values(
     TFillCase{"single cell", {"###", "#.#", "###"}, 1},
-    TFillCase{"ring around rock", {"#######", "#.....#", "#.###.#", "#.###.#", "#.....#", "#######"}, 14},
+    TFillCase{"ring around rock",
+              {"#######", "#.....#", "#.###.#", "#.###.#", "#.....#", "#######"}, 14},
     TFillCase{"winding corridor",
               {"#########", "#.......#", "#######.#", "#.......#", "#.#######", "#.....#.#",
                "#####...#", "#########"}, 25}));

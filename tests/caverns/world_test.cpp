@@ -97,7 +97,8 @@ TEST(GenerateCaveTest, DrawsOncePerInteriorCell) {
 
 TEST(GenerateCaveTest, GridsWithoutInteriorComeBackRockWithoutDraws) {
     ResetCavernsForTest();
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {1, 6}, {2, 2}, {2, 9}, {9, 2}, {6, 1}}) {
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 6}, {2, 2}, {2, 9}, {9, 2}, {6, 1}};
+    for (auto [w, h] : sizes) {
         SeedRandom(5);
         const TIntGrid grid = GenerateCave(w, h);
         const double next = RandomRange(1.0, 0.0);
@@ -126,12 +127,14 @@ TEST(GenerateCaveTest, MatchesCellByCellCountingForManySeeds) {
         ASSERT_TRUE(SameGrid(fast, LiteralGenerateCave(256, 256))) << "seed " << seed;
     }
     // Small and lopsided grids, where the cut windows reach across the whole interior.
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{3, 3}, {4, 4}, {5, 3}, {3, 8}, {6, 5}, {13, 7}})
+    const std::vector<std::pair<int, int>> sizes = {{3, 3}, {4, 4}, {5, 3}, {3, 8}, {6, 5}, {13, 7}};
+    for (auto [w, h] : sizes)
         for (int32_t seed = 0; seed < 20; ++seed) {
             SeedRandom(seed);
             const TIntGrid fast = GenerateCave(w, h);
             SeedRandom(seed);
-            ASSERT_TRUE(SameGrid(fast, LiteralGenerateCave(w, h))) << w << " x " << h << " seed " << seed;
+            ASSERT_TRUE(SameGrid(fast, LiteralGenerateCave(w, h)))
+                << w << " x " << h << " seed " << seed;
         }
 }
 
