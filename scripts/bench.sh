@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF
 for b in build-release/bench/*_bench; do
+  # The paced runs need an X display and take their own ten seconds: scripts/measure-paced.sh.
+  case "$b" in *_paced_bench) continue ;; esac
   echo "== $(basename "$b")"
   "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done

@@ -6,6 +6,7 @@
 #include "framebuffer.h"
 #include "input_state.h"
 #include "layer_reset.h"
+#include "observe_internal.h"
 
 struct TRenderer {
     backend::RendererKind kind;
@@ -92,4 +93,5 @@ void HidePointer() { backend::HidePointer(); }
 void PresentFrame(int sync) {
     const BackBuffer& buffer = TheBackBuffer();
     backend::Present(buffer.pixels.data(), buffer.width, buffer.height, sync);
+    NotifyPresentObserver();
 }
