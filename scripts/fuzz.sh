@@ -11,6 +11,9 @@ for fuzzer in build-fuzz/fuzz/*_fuzz; do
   corpus=fuzz/corpus/${name%_fuzz}
   work=$(mktemp -d)
   echo "-- $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$work" "$corpus" 2>&1 | tail -n 12
+  # A single input running over 10 s counts as a failure (a hang), so the run stays bounded; a
+  # failing input is kept in the build tree under the target's name.
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/$name-" "$work" "$corpus" 2>&1 | tail -n 12
   rm -rf "$work"
 done
