@@ -8,11 +8,7 @@
 namespace {
 
 void CavernsPaced(benchmark::State& state) {
-    for (auto _ : state) {
-        TPacedFigures game = RunPaced(CavernsMain, AfterFirstSecond);
-        TPacedFigures bare = RunPaced(BareLoopTicked800x600, AfterFirstSecond);
-        ReportSideBySide(state, game, bare);
-    }
+    MeasureSideBySide(state, CavernsMain, AfterFirstSecond, BareLoopTicked800x600);
 }
 BENCHMARK(CavernsPaced)->Iterations(1)->Unit(benchmark::kSecond);
 

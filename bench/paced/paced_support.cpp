@@ -158,8 +158,13 @@ void TapKey(int code) {
 
 void HoldKey(int code) { InputKeyDown(code, false); }
 
-void ReportSideBySide(benchmark::State& state, const TPacedFigures& game,
-                      const TPacedFigures& bare) {
+void MeasureSideBySide(benchmark::State& state, void (*gameMain)(), TReadyTest gameReady,
+                       void (*bareLoop)()) {
+    TPacedFigures game, bare;
+    for (auto _ : state) {
+        game = RunPaced(gameMain, gameReady);
+        bare = RunPaced(bareLoop, AfterFirstSecond);
+    }
     if (!game.measured || !bare.measured) {
         state.SkipWithError((game.measured ? bare.fault : game.fault).c_str());
         return;

@@ -42,5 +42,7 @@ void BareLoopTicked800x600();
 void TapKey(int code);
 void HoldKey(int code);
 
-// The figures of a game and of its bare loop side by side, as the benchmark's counters.
-void ReportSideBySide(benchmark::State& state, const TPacedFigures& game, const TPacedFigures& bare);
+// Measures the game, then its bare loop, and reports both side by side as the benchmark's
+// counters, with the ratio of their CPU.
+void MeasureSideBySide(benchmark::State& state, void (*gameMain)(), TReadyTest gameReady,
+                       void (*bareLoop)());

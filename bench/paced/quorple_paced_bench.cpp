@@ -25,11 +25,7 @@ bool InPlay(int) {
 }
 
 void QuorplePaced(benchmark::State& state) {
-    for (auto _ : state) {
-        TPacedFigures game = RunPaced(QuorpleMain, InPlay);
-        TPacedFigures bare = RunPaced(BareLoopPaced640x480, AfterFirstSecond);
-        ReportSideBySide(state, game, bare);
-    }
+    MeasureSideBySide(state, QuorpleMain, InPlay, BareLoopPaced640x480);
 }
 BENCHMARK(QuorplePaced)->Iterations(1)->Unit(benchmark::kSecond);
 

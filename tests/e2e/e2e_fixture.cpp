@@ -59,15 +59,8 @@ TShot EndToEnd::ExpectScreen(const std::string& what,
 void EndToEnd::ExpectExitWhileHeld(const std::string& keysym) {
     if (window.id) server->Focus(window.id);
     server->Key(keysym, true);
-    std::optional<int> code = program->WaitForExit(kExitMs);
+    ExpectExitCodeZero(keysym + " went down");
     server->Key(keysym, false);
-    if (!code) {
-        TShot last = server->Capture(window);
-        ADD_FAILURE() << programPath << " still runs " << kExitMs << " ms after " << keysym
-                      << " went down; last capture: " << SaveShot(last, ShotName("no-exit"));
-        return;
-    }
-    EXPECT_EQ(*code, 0) << "exit code of " << programPath << " after " << keysym;
 }
 
 void EndToEnd::ExpectExitCodeZero(const std::string& after) {
