@@ -80,6 +80,20 @@ TEST_F(DrawTest, MirrorAndHalfTurnPlaceAboutTheTopLeftCorner) {
     EXPECT_EQ(Pixel(1, 0), kBlack);
 }
 
+// Positive angles turn clockwise on the screen (y grows downward).
+TEST_F(DrawTest, AQuarterTurnIsClockwiseAboutTheTopLeftCorner) {
+    const TImagePtr image = Asymmetric();
+    SetDrawRotation(90);
+    DrawFrame(image, 5, 5, 0);  // (i, j) lands on (4 - j, 5 + i)
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) drawn += Pixel(x, y) != kBlack || (x == 4 && y == 5);
+    EXPECT_EQ(drawn, 6);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Pixel(4 - j, 5 + i), 0xFF000000u | static_cast<uint32_t>(i << 4 | j)) << i << "," << j;
+}
+
 // A pixel is drawn when its centre falls inside the placed area, so positions round to the nearest
 // pixel and a half rounds down.
 TEST_F(DrawTest, FractionalPositionsFollowThePixelCentre) {
