@@ -57,8 +57,7 @@ bool RequestArgb(png_structp png, png_infop info) {
     return hasAlpha;
 }
 
-// Memory that lives outside the setjmp frame: a longjmp skips destructors, so nothing inside it
-// may own memory.
+// Memory the decoding needs, owned outside the function that calls setjmp (see DecodeGuarded).
 struct DecodeBuffers {
     std::vector<uint32_t> pixels;  // one row, or the whole picture when it is interlaced
     std::vector<png_bytep> rows;
@@ -104,6 +103,14 @@ bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPngRow
     return true;
 }
 
+// The part of decoding that libpng may leave by longjmp. It owns nothing, so the jump skips no
+// destructor; and since no compiler inlines a function that calls setjmp, the caller's buffers
+// stay in memory and are freed normally however this returns.
+bool DecodeGuarded(png_structp png, png_infop info, DecodeBuffers& buffers, TPngRowSink& sink) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    return DecodeInto(png, info, buffers, sink);
+}
+
 // Collects every row into a picture.
 class TPictureSink : public TPngRowSink {
 public:
@@ -137,11 +144,7 @@ bool DecodePngRows(const uint8_t* data, size_t size, TPngRowSink& sink) {
     MemoryReader reader{data, size, 0};
     png_set_read_fn(png, &reader, ReadFromMemory);
     DecodeBuffers buffers;
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    const bool ok = DecodeInto(png, info, buffers, sink);
+    const bool ok = DecodeGuarded(png, info, buffers, sink);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }
