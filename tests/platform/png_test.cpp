@@ -11,11 +11,12 @@
 #include "png_fixture.h"
 
 namespace {
-std::vector<uint8_t> SmallPng() {
+std::vector<uint8_t> SmallPng(bool interlaced = false) {
     PngSpec spec;
     spec.width = 3;
     spec.height = 2;
     spec.colorType = PNG_COLOR_TYPE_RGBA;
+    spec.interlaced = interlaced;
     for (int i = 0; i < 24; ++i) spec.rows.push_back(static_cast<uint8_t>(i * 10));
     return EncodePng(spec);
 }
@@ -37,13 +38,16 @@ std::string ScratchName(const char* suffix) {
     return std::string("png_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
 }
 
+// Interlaced files take another path through the decoder (whole-picture buffers).
 TEST(PngTest, EveryTruncationIsRefused) {
-    const std::vector<uint8_t> bytes = SmallPng();
-    TPicture picture;
-    ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), picture));
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        EXPECT_FALSE(DecodePng(bytes.data(), length, picture)) << "cut to " << length << " bytes";
-        EXPECT_TRUE(picture.pixels.empty());
+    for (bool interlaced : {false, true}) {
+        const std::vector<uint8_t> bytes = SmallPng(interlaced);
+        TPicture picture;
+        ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), picture));
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            EXPECT_FALSE(DecodePng(bytes.data(), length, picture)) << "cut to " << length << " bytes";
+            EXPECT_TRUE(picture.pixels.empty());
+        }
     }
 }
 
