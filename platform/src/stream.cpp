@@ -8,13 +8,9 @@
 #include <cstring>
 
 namespace {
-// True when the file exists but no one may write it: such a file is never opened for writing,
-// even by a user whom the system would let write anyway.
-bool MarkedReadOnly(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return false;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+// A file that no one may write is never opened for writing, even by a user whom the system would
+// let write anyway.
+bool MarkedReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 }  // namespace
 
 bool TStream::ReadFloat(float& value) {
@@ -54,7 +50,9 @@ bool TStream::Close() {
 
 TStreamPtr OpenFileStream(const std::string& path, bool readable, bool writeable) {
     (void)readable;  // every stream can read; the mode only differs in allowing writes
-    if (writeable && MarkedReadOnly(path)) return nullptr;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    if (writeable && MarkedReadOnly(info)) return nullptr;
     std::FILE* file = std::fopen(path.c_str(), writeable ? "r+b" : "rb");
     if (!file) return nullptr;
     return std::make_shared<TStream>(file);

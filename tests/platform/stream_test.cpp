@@ -70,6 +70,7 @@ TEST_F(StreamTest, OpeningNeedsAnExistingFileThatAllowsTheAccess) {
     ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
     EXPECT_FALSE(OpenFileStream(path_, true, true));  // read-only, also for a user the system lets write
     EXPECT_TRUE(OpenFileStream(path_, true, false));
+    EXPECT_FALSE(OpenFileStream(".", true, false));  // a folder is not a file
 }
 
 TEST_F(StreamTest, CreatingCutsAnExistingFile) {
