@@ -224,7 +224,8 @@ void FillUnrotated(const Mapping& m, uint32_t color) {
     }
 }
 
-// The drawing colour as a multiplier of image pixels; white leaves them exact.
+// The drawing colour as a multiplier of image pixels, c × colour / 255 truncated; white leaves them
+// exact.
 struct Tint {
     uint32_t r, g, b;
     bool white;
@@ -232,9 +233,9 @@ struct Tint {
         : r(state.r), g(state.g), b(state.b), white(state.r == 255 && state.g == 255 && state.b == 255) {}
     uint32_t Apply(uint32_t pixel) const {
         if (white) return pixel;
-        const uint32_t pr = (((pixel >> 16) & 0xFF) * r + 127) / 255;
-        const uint32_t pg = (((pixel >> 8) & 0xFF) * g + 127) / 255;
-        const uint32_t pb = ((pixel & 0xFF) * b + 127) / 255;
+        const uint32_t pr = ((pixel >> 16) & 0xFF) * r / 255;
+        const uint32_t pg = ((pixel >> 8) & 0xFF) * g / 255;
+        const uint32_t pb = (pixel & 0xFF) * b / 255;
         return (pixel & 0xFF000000u) | pr << 16 | pg << 8 | pb;
     }
 };

@@ -156,14 +156,14 @@ TEST_F(DrawTest, StretchedPixelsAreSolidBlocksOverWhatIsBeneath) {
 }
 
 TEST_F(DrawTest, ImagesAreTintedAndBlendedByTheirAlpha) {
-    const TImagePtr image = MakeImage(3, 1, {0xFF804020, 0x80FFFFFF, 0x00FFFFFF});
+    const TImagePtr image = MakeImage(3, 1, {0xFF8040FF, 0x80FFFFFF, 0x00FFFFFF});
     DrawFrame(image, 0, 0, 0);
-    EXPECT_EQ(Pixel(0, 0), 0xFF804020u);  // white keeps the exact colour
+    EXPECT_EQ(Pixel(0, 0), 0xFF8040FFu);  // white keeps the exact colour
     EXPECT_EQ(Pixel(1, 0), 0xFF808080u);  // half alpha over black
     EXPECT_EQ(Pixel(2, 0), kBlack);
-    SetDrawColor(128, 255, 0);
+    SetDrawColor(128, 255, 1);
     DrawFrame(image, 0, 1, 0);
-    EXPECT_EQ(Pixel(0, 1), 0xFF404000u);  // 0x80 * 128 / 255 rounds to 0x40
+    EXPECT_EQ(Pixel(0, 1), 0xFF404001u);  // 128 × 128 / 255 is 64.25, 255 × 1 / 255 is 1
 }
 
 TEST_F(DrawTest, MissingFramesDrawNothing) {
