@@ -38,6 +38,11 @@ bool DesktopAvailable() {
     return name != "dummy" && name != "offscreen";
 }
 
+bool InitVideo() {
+    sdl2::TSystemLibraryScope systemLibraries;
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+}
+
 }  // namespace
 
 namespace sdl2 {
@@ -69,7 +74,7 @@ int PlatformMain(int argc, char** argv, void (*gameMain)()) {
     // Ctrl+C and kill end the program as usual; SDL would turn them into a close click, which
     // quorple ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    videoReady = InitVideo();
     if (!videoReady) {
         SDL_Log("no video: %s", SDL_GetError());
         SDL_InitSubSystem(SDL_INIT_TIMER);
@@ -78,3 +83,4 @@ int PlatformMain(int argc, char** argv, void (*gameMain)()) {
     gameMain();
     backend::Exit(0);
 }
+

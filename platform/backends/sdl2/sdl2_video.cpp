@@ -137,6 +137,7 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind 
 }
 
 void Present(const uint32_t* argb, int width, int height, int sync) {
+    sdl2::TSystemLibraryScope systemLibraries;
     if (video.texture && width == video.width && height == video.height) {
         SDL_UpdateTexture(video.texture, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
         SDL_RenderClear(video.renderer);
