@@ -116,6 +116,8 @@ bool RendererAvailable(RendererKind kind) {
 
 bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind renderer,
                  const std::string& caption) {
+    // Presses still queued came to the old window: handled now, the new display forgets them.
+    PumpEvents();
     sdl2::CloseDisplay();
     if (!sdl2::VideoReady()) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
