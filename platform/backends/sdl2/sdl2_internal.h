@@ -10,7 +10,7 @@
 
 namespace sdl2 {
 
-// Under AddressSanitizer: what the system libraries behind SDL (session bus, X11, GL drivers)
+// Under AddressSanitizer: what the system libraries behind SDL (D-Bus, X11, GL drivers)
 // allocate while one of these lives is kept until the process ends, and isn't ours to free, so
 // the leak check skips it.
 struct TSystemLibraryScope {
