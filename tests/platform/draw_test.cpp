@@ -10,16 +10,19 @@
 #include "font.h"
 #include "framebuffer.h"
 #include "platform/display.h"
-#include "platform/headless.h"
+#include "headless_fixture.h"
 #include "platform/image.h"
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000u;
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public THeadlessFixture<> {
 protected:
     void SetUp() override { Start(16, 16); }
-    void TearDown() override { ForceGeneralMapping(false); }
+    void TearDown() override {
+        ForceGeneralMapping(false);
+        THeadlessFixture::TearDown();
+    }
 
     static void Start(int width, int height) {
         HeadlessReset();

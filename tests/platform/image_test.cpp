@@ -6,19 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "headless_fixture.h"
 #include "platform/image.h"
 #include "png_fixture.h"
 
 namespace {
 // One file per test: ctest may run the tests of this program side by side in one folder.
-class ImageTest : public ::testing::Test {
+class ImageTest : public THeadlessFixture<> {
 protected:
     void SetUp() override {
-        HeadlessReset();
+        THeadlessFixture::SetUp();
         sheet_ = std::string("image_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
     }
-    void TearDown() override { std::remove(sheet_.c_str()); }
+    void TearDown() override {
+        std::remove(sheet_.c_str());
+        THeadlessFixture::TearDown();
+    }
 
     std::string sheet_;
 };
