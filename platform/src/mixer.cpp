@@ -59,7 +59,10 @@ public:
     void MixInto(int32_t* sum, int frameCount) {
         const TSound& sound = *sound_;
         const size_t frames = sound.FrameCount();
-        if (frames == 0 || sound.channels <= 0) { finished_ = true; return; }
+        if (frames == 0 || sound.channels <= 0 || sound.sampleRate <= 0) {
+            finished_ = true;  // nothing that could ever be heard
+            return;
+        }
         const int32_t gain = static_cast<int32_t>(std::lround(volume_ * (1 << kGainBits)));
         for (int i = 0; i < frameCount; ++i) {
             size_t frame = static_cast<size_t>(position_ >> kFractionBits);

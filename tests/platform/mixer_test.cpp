@@ -68,6 +68,15 @@ TEST_F(MixerTest, FinishedChannelIsDroppedAndStopsPlaying) {
     EXPECT_EQ(MixerChannelCount(), 0);
 }
 
+TEST_F(MixerTest, ClipsThatCanNeverSoundAreDroppedAtOnce) {
+    TChannelPtr empty = MixerStart(MakeSound({}), true);
+    TChannelPtr rateless = MixerStart(MakeSound({9, 9}, 1, 0), true);
+    EXPECT_EQ(Left(Mix(2)), (std::vector<int16_t>{0, 0}));
+    EXPECT_FALSE(empty->Playing());
+    EXPECT_FALSE(rateless->Playing());
+    EXPECT_EQ(MixerChannelCount(), 0);
+}
+
 TEST_F(MixerTest, StopAndVolumeActOnTheNextSample) {
     TChannelPtr loud = MixerStart(MakeSound(std::vector<int16_t>(10, 1000)), true);
     TChannelPtr other = MixerStart(MakeSound(std::vector<int16_t>(10, 10)), true);
