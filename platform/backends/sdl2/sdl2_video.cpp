@@ -79,12 +79,23 @@ SDL_Window* CreateFullScreen(const std::string& caption, int width, int height, 
     return CreateWindow(caption, width, height, 0);
 }
 
-// The chosen render driver; where it can't be created, the software one.
-SDL_Renderer* CreateRenderer(SDL_Window* window, backend::RendererKind kind) {
+// A renderer of that driver with its streaming texture; false (nothing kept) when either fails.
+bool CreateRendererAndTexture(int driverIndex, Uint32 flags, int width, int height) {
+    video.renderer = SDL_CreateRenderer(video.window, driverIndex, flags);
+    if (!video.renderer) return false;
+    video.texture = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (video.texture) return true;
+    SDL_DestroyRenderer(video.renderer);
+    video.renderer = nullptr;
+    return false;
+}
+
+// The chosen render driver; where it fails, the software one.
+bool CreatePresenter(backend::RendererKind kind, int width, int height) {
     int index = DriverIndex(DriverName(kind));
-    if (index >= 0)
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, index, 0)) return renderer;
-    return SDL_CreateRenderer(window, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
+    if (index >= 0 && CreateRendererAndTexture(index, 0, width, height)) return true;
+    return CreateRendererAndTexture(DriverIndex("software"), SDL_RENDERER_SOFTWARE, width, height);
 }
 
 }  // namespace
@@ -123,11 +134,7 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     video.window = depth > 0 ? CreateFullScreen(caption, width, height, depth, hertz)
                              : CreateWindow(caption, width, height, 0);
-    if (video.window) video.renderer = CreateRenderer(video.window, renderer);
-    if (video.renderer)
-        video.texture = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!video.texture) {
+    if (!video.window || !CreatePresenter(renderer, width, height)) {
         SDL_Log("cannot open a %d x %d display: %s", width, height, SDL_GetError());
         sdl2::CloseDisplay();
         return false;
