@@ -94,11 +94,11 @@ Mapping MappingFor(float x, float y, double w, double h, double stretchX, double
     return m;
 }
 
+// Every part comes from floats or is at most 1, so the sum can't overflow a double: it is finite
+// exactly when every part is.
 bool Drawable(const Mapping& m) {
-    const double values[] = {m.x, m.y, m.kx, m.ky, m.c, m.s, m.w, m.h};
-    for (double value : values)
-        if (!std::isfinite(value)) return false;
-    return m.kx != 0 && m.ky != 0 && m.w > 0 && m.h > 0;
+    const double sum = m.x + m.y + m.kx + m.ky + m.c + m.s + m.w + m.h;
+    return std::isfinite(sum) && m.kx != 0 && m.ky != 0 && m.w > 0 && m.h > 0;
 }
 
 // The local coordinates of a back-buffer point given relative to the mapping's corner.

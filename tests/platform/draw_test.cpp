@@ -2,6 +2,7 @@
 // captures and the overlap test. Relies on the headless backend and the layer's internal headers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -175,6 +176,21 @@ TEST_F(DrawTest, MissingFramesDrawNothing) {
     DrawFrame(image, 0, 0, -1);
     DrawFrame(nullptr, 0, 0, 0);
     DrawFrameStretched(image, 0, 0, 8, 8, 1);
+    EXPECT_EQ(Snapshot(), std::vector<uint32_t>(16 * 16, kBlack));
+}
+
+TEST_F(DrawTest, NonFiniteOrZeroPlacementsDrawNothing) {
+    const TImagePtr image = MakeImage(1, 1, {0xFFFFFFFF});
+    const float nan = std::nanf(""), inf = INFINITY;
+    const struct { float x, sx, turn; } cases[] = {{nan, 1, 0}, {inf, 1, 0}, {0, 0, 0}, {0, inf, 0}, {0, 1, nan}, {0, 1, inf}};
+    for (const auto& c : cases) {
+        SetDrawScale(c.sx, 1);
+        SetDrawRotation(c.turn);
+        DrawFrame(image, c.x, 0, 0);
+        FillRect(c.x, 0, 4, 4);
+        DrawString("A", c.x, 0);
+        EXPECT_FALSE(FramesOverlap(image, c.x, 0, 0, image, c.x, 0, 0)) << c.x << " " << c.sx << " " << c.turn;
+    }
     EXPECT_EQ(Snapshot(), std::vector<uint32_t>(16 * 16, kBlack));
 }
 
