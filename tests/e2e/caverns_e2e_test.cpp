@@ -115,9 +115,9 @@ protected:
 TEST_F(CavernsEndToEnd, WindowShowsTheYellowPlayerAndLightsOnlyCellsWithinTheRadius) {
     LaunchCaverns();
     if (IsSkipped() || HasFailure()) return;
+    TShot shot = SettledPicture();
     EXPECT_EQ(window.width, kWindowWidth);
     EXPECT_EQ(window.height, kWindowHeight);
-    TShot shot = SettledPicture();
     std::optional<TCell> player = FindPlayer(shot);
     if (!player) return;
     int lit = 0;

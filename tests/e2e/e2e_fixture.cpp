@@ -53,11 +53,20 @@ TShot EndToEnd::ExpectScreen(const std::string& what,
     if (!PollScreen(*server, window, timeoutMs, holds, last))
         ADD_FAILURE() << "the window never showed " << what << "; last capture: "
                       << SaveShot(last, ShotName(what));
+    else
+        RefreshWindow();
     return last;
 }
 
+void EndToEnd::RefreshWindow() {
+    std::optional<TWindowInfo> found = server->WaitForWindow(program->Pid(), kAppearMs);
+    if (!found) return;
+    window = *found;
+    server->Focus(window.id);
+}
+
 void EndToEnd::ExpectExitWhileHeld(const std::string& keysym) {
-    if (window.id) server->Focus(window.id);
+    RefreshWindow();
     server->Key(keysym, true);
     ExpectExitCodeZero(keysym + " went down");
     server->Key(keysym, false);

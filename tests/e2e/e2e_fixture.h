@@ -25,9 +25,12 @@ protected:
     // The program's next window other than `previous`, focused for keys.
     TWindowInfo NextWindow(XWindowId previous);
     // Polls the window's picture until `holds`; on a timeout fails, saving the last capture.
-    // Returns that capture.
+    // Returns that capture. Once the picture holds, `window` is the program's window as it stands
+    // then: a renderer may replace the window it first showed.
     TShot ExpectScreen(const std::string& what, const std::function<bool(const TShot&)>& holds,
                        int timeoutMs = kAppearMs);
+    // The program's topmost window now, focused.
+    void RefreshWindow();
     // Holds the key down until the program ends, then releases it; expects exit code 0.
     void ExpectExitWhileHeld(const std::string& keysym);
     // Expects the program to end by itself with exit code 0.

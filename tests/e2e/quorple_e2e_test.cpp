@@ -159,11 +159,11 @@ protected:
 TEST_F(QuorpleEndToEnd, MenuShowsItsFiveLinesAndKeyFiveStepsTheGraphicsLabel) {
     LaunchQuorple();
     if (IsSkipped() || HasFailure()) return;
+    ExpectMenu("D3D7");
     EXPECT_EQ(window.width, kFrameWidth);
     EXPECT_EQ(window.height, kFrameHeight);
     EXPECT_EQ(server->Caption(window.id).rfind(kCaptionStart, 0), 0u)
         << "caption of the menu window: " << server->Caption(window.id);
-    ExpectMenu("D3D7");
     for (const char* label : {"D3D9 ", "OGL2D", "AUTO", "D3D7"}) {
         server->Tap("5");
         ExpectMenu(label);
@@ -180,11 +180,11 @@ void QuorpleEndToEnd::ExpectVariant(const std::string& key, const std::string& p
     ExpectMenu("D3D7");
     Choose(key);
     if (HasFailure()) return;
+    ExpectScreen(picture, shows);
     EXPECT_EQ(window.width, kFrameWidth);
     EXPECT_EQ(window.height, kFrameHeight);
     EXPECT_EQ(server->Caption(window.id).rfind(kCaptionStart, 0), 0u)
         << "caption of the game's window: " << server->Caption(window.id);
-    ExpectScreen(picture, shows);
     ExpectExitWhileHeld("Escape");
 }
 
