@@ -217,6 +217,8 @@ TEST_F(QuorpleEndToEnd, EnterStartsAGameWhoseFirstStageChangeRewritesTheBestScor
     Choose("2");
     ExpectScreen("the title", ScaledTenTimes);
     EXPECT_EQ(FileBytes(HiscorePath()), stored) << "the title must not touch the best-score file";
+    // The close box does nothing in quorple: the rest of this test plays on.
+    server->RequestClose(window.id);
 
     std::string sheet = Folder() + "/data/g.png";
     server->Tap("Return");
