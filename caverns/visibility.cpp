@@ -68,7 +68,7 @@ void UpdateVisibility() {
 }
 
 // A Bresenham walk from the first cell towards the second that tests the cells strictly between
-// them; ties of |dx| and |dy| make y the major axis, so the walk depends on its direction.
+// them. It depends on its direction: the walk from A to B may pass other cells than B to A.
 int32_t LineBlocked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const int32_t dx = x1 - x0, dy = y1 - y0;
     const int32_t sx = IntSign(dx), sy = IntSign(dy);
