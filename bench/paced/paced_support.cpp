@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "input_state.h"
@@ -22,6 +23,7 @@ namespace {
 struct TChildReport {
     int frames;
     double seconds, sumMs, sumSquaresMs, longestMs, cpuSeconds;
+    char renderer[16];  // the layer's name of the renderer that presented
 };
 
 // The child's measurement, set before PlatformMain runs and read by the observer.
@@ -60,6 +62,8 @@ void ObservePresent(uint32_t) {
     if (!child.measuring) {
         if (!child.ready(child.presents)) return;
         child.measuring = true;
+        std::snprintf(child.report.renderer, sizeof child.report.renderer, "%s",
+                      RendererName(CurrentRenderer()).c_str());
         child.start = child.previous = now;
         child.cpuStart = ProcessCpuSeconds();
         return;
@@ -94,13 +98,16 @@ bool ReadReport(int fd, pid_t pid, TChildReport& report) {
     return got;
 }
 
+TPacedFigures Unmeasured(const char* why) {
+    TPacedFigures figures;
+    figures.fault = why;
+    return figures;
+}
+
 TPacedFigures Figures(const TChildReport& report) {
     TPacedFigures figures;
     figures.measured = report.frames > 1 && report.seconds > 0;
-    if (!figures.measured) {
-        figures.fault = "too few frames";
-        return figures;
-    }
+    if (!figures.measured) return Unmeasured("too few frames");
     figures.frames = report.frames;
     figures.framesPerSecond = report.frames / report.seconds;
     figures.meanIntervalMs = report.sumMs / report.frames;
@@ -109,6 +116,7 @@ TPacedFigures Figures(const TChildReport& report) {
     figures.spreadMs = std::sqrt(variance > 0 ? variance : 0);
     figures.longestMs = report.longestMs;
     figures.cpuPerSecond = report.cpuSeconds / report.seconds;
+    figures.renderer = report.renderer;
     return figures;
 }
 
@@ -116,7 +124,7 @@ TPacedFigures Figures(const TChildReport& report) {
 
 TPacedFigures RunPaced(void (*mainRoutine)(), TReadyTest ready) {
     int fds[2];
-    if (pipe(fds) != 0) return TPacedFigures{false, "no pipe"};
+    if (pipe(fds) != 0) return Unmeasured("no pipe");
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -126,7 +134,7 @@ TPacedFigures RunPaced(void (*mainRoutine)(), TReadyTest ready) {
     TChildReport report{};
     bool got = pid > 0 && ReadReport(fds[0], pid, report);
     close(fds[0]);
-    if (!got) return TPacedFigures{false, "the program ended or hung before it was measured"};
+    if (!got) return Unmeasured("the program ended or hung before it was measured");
     return Figures(report);
 }
 
@@ -178,4 +186,7 @@ void MeasureSideBySide(benchmark::State& state, void (*gameMain)(), TReadyTest g
     state.counters["cpu"] = game.cpuPerSecond;
     state.counters["bare_cpu"] = bare.cpuPerSecond;
     state.counters["cpu_ratio"] = game.cpuPerSecond / bare.cpuPerSecond;
+    std::string label = "renderer " + game.renderer;
+    if (bare.renderer != game.renderer) label += ", bare loop " + bare.renderer;
+    state.SetLabel(label);
 }

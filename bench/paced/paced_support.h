@@ -19,6 +19,7 @@ struct TPacedFigures {
     double spreadMs = 0;       // standard deviation of the frame intervals
     double longestMs = 0;
     double cpuPerSecond = 0;   // CPU seconds of the whole process (all threads) per second
+    std::string renderer;      // the layer's renderer that presented
 };
 
 // Called at every present before the measured stretch: may press keys to get the program where
