@@ -6,7 +6,10 @@ seconds=${1:-20}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DARCADE_FUZZERS=ON -DARCADE_TESTS=OFF -DARCADE_BENCHMARKS=OFF
 shopt -s nullglob
-for fuzzer in build-fuzz/fuzz/*_fuzz; do
+fuzzers=(build-fuzz/fuzz/*_fuzz)
+# A build that made no target would otherwise pass having fuzzed nothing.
+[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz target was built" >&2; exit 1; }
+for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer")
   corpus=fuzz/corpus/${name%_fuzz}
   work=$(mktemp -d)
