@@ -116,8 +116,8 @@ TEST_F(CavernsEndToEnd, WindowShowsTheYellowPlayerAndLightsOnlyCellsWithinTheRad
     LaunchCaverns();
     if (IsSkipped() || HasFailure()) return;
     TShot shot = SettledPicture();
-    EXPECT_EQ(window.width, kWindowWidth);
-    EXPECT_EQ(window.height, kWindowHeight);
+    EXPECT_EQ(window.width, kWindowWidth) << Evidence("size");
+    EXPECT_EQ(window.height, kWindowHeight) << Evidence("size");
     std::optional<TCell> player = FindPlayer(shot);
     if (!player) return;
     int lit = 0;
@@ -128,10 +128,10 @@ TEST_F(CavernsEndToEnd, WindowShowsTheYellowPlayerAndLightsOnlyCellsWithinTheRad
             int dx = x - player->x, dy = y - player->y;
             EXPECT_LT(dx * dx + dy * dy, kFreshLight)
                 << "lit cell (" << x << ", " << y << ") of the window, player at (" << player->x
-                << ", " << player->y << "); capture: " << SaveShot(shot, ShotName("lit-too-far"));
+                << ", " << player->y << "); the picture: " << SaveShot(shot, ShotName("lit-too-far"));
         }
     // The player's eight neighbours are always in sight; beasts or teleporters may cover a few.
-    EXPECT_GE(lit, 4) << SaveShot(shot, ShotName("too-few-lit"));
+    EXPECT_GE(lit, 4) << "the picture: " << SaveShot(shot, ShotName("too-few-lit"));
     ExpectExitWhileHeld("Escape");
 }
 

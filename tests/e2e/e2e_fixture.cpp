@@ -83,6 +83,10 @@ void EndToEnd::ExpectExitCodeZero(const std::string& after) {
     EXPECT_EQ(*code, 0) << "exit code of " << programPath << " after " << after;
 }
 
+std::string EndToEnd::Evidence(const std::string& what) {
+    return "; capture: " + SaveShot(server->Capture(window), ShotName(what));
+}
+
 std::string EndToEnd::ShotName(const std::string& what) const {
     std::string name = TestName() + "-" + what;
     for (char& c : name)

@@ -35,6 +35,8 @@ protected:
     void ExpectExitWhileHeld(const std::string& keysym);
     // Expects the program to end by itself with exit code 0.
     void ExpectExitCodeZero(const std::string& after);
+    // For a failure's message: the window captured now and saved; "capture: <path>".
+    std::string Evidence(const std::string& what);
     // A name for captures: the test's own, then `what`.
     std::string ShotName(const std::string& what) const;
     // The folder holding the program's copy and its data.

@@ -160,10 +160,10 @@ TEST_F(QuorpleEndToEnd, MenuShowsItsFiveLinesAndKeyFiveStepsTheGraphicsLabel) {
     LaunchQuorple();
     if (IsSkipped() || HasFailure()) return;
     ExpectMenu("D3D7");
-    EXPECT_EQ(window.width, kFrameWidth);
-    EXPECT_EQ(window.height, kFrameHeight);
+    EXPECT_EQ(window.width, kFrameWidth) << Evidence("menu-size");
+    EXPECT_EQ(window.height, kFrameHeight) << Evidence("menu-size");
     EXPECT_EQ(server->Caption(window.id).rfind(kCaptionStart, 0), 0u)
-        << "caption of the menu window: " << server->Caption(window.id);
+        << "caption of the menu window: " << server->Caption(window.id) << Evidence("caption");
     for (const char* label : {"D3D9 ", "OGL2D", "AUTO", "D3D7"}) {
         server->Tap("5");
         ExpectMenu(label);
@@ -181,10 +181,10 @@ void QuorpleEndToEnd::ExpectVariant(const std::string& key, const std::string& p
     Choose(key);
     if (HasFailure()) return;
     ExpectScreen(picture, shows);
-    EXPECT_EQ(window.width, kFrameWidth);
-    EXPECT_EQ(window.height, kFrameHeight);
+    EXPECT_EQ(window.width, kFrameWidth) << Evidence("size");
+    EXPECT_EQ(window.height, kFrameHeight) << Evidence("size");
     EXPECT_EQ(server->Caption(window.id).rfind(kCaptionStart, 0), 0u)
-        << "caption of the game's window: " << server->Caption(window.id);
+        << "caption of the game's window: " << server->Caption(window.id) << Evidence("caption");
     ExpectExitWhileHeld("Escape");
 }
 
@@ -216,7 +216,8 @@ TEST_F(QuorpleEndToEnd, EnterStartsAGameWhoseFirstStageChangeRewritesTheBestScor
     ExpectMenu("D3D7");
     Choose("2");
     ExpectScreen("the title", ScaledTenTimes);
-    EXPECT_EQ(FileBytes(HiscorePath()), stored) << "the title must not touch the best-score file";
+    EXPECT_EQ(FileBytes(HiscorePath()), stored)
+        << "the title must not touch the best-score file" << Evidence("best-score-on-title");
     // The close box does nothing in quorple: the rest of this test plays on.
     server->RequestClose(window.id);
 
@@ -227,7 +228,8 @@ TEST_F(QuorpleEndToEnd, EnterStartsAGameWhoseFirstStageChangeRewritesTheBestScor
                                                  const TShot& shot) {
         return ShowsStageScreen(shot, plain, prompted);
     });
-    EXPECT_EQ(FileBytes(HiscorePath()), FloatBytes(0.0f)) << HiscorePath();
+    EXPECT_EQ(FileBytes(HiscorePath()), FloatBytes(0.0f))
+        << HiscorePath() << Evidence("best-score-after-stage-change");
 
     server->Tap("Return");
     ExpectScreen("the first stage's screen", [&, plain = ExpectedStageScreen(sheet, 7, false),
