@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,10 @@ bool Expired(Clock::time_point start, int timeoutMs) {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Sends the child's output to a file (or nowhere) and closes every other inherited descriptor.
-void RedirectOutput(const std::string& logPath) {
+// In a child: it ends with the test even if the test crashes, and its output goes to a file (or
+// nowhere) rather than into the test's own output, which the test runner waits on.
+void PrepareChild(const std::string& logPath) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     int out = open(logPath.empty() ? "/dev/null" : logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                    0644);
     if (out >= 0) {
@@ -113,7 +116,7 @@ bool TXServer::Start(int width, int height) {
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
-        RedirectOutput("");
+        PrepareChild("");
         std::string fd = std::to_string(fds[1]);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
@@ -255,7 +258,7 @@ bool TProgram::Start(const std::string& path, const std::string& display,
                      const std::string& logPath) {
     pid_ = fork();
     if (pid_ == 0) {
-        RedirectOutput(logPath);
+        PrepareChild(logPath);
         setenv("DISPLAY", display.c_str(), 1);
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
