@@ -1,6 +1,5 @@
-// Paced runs of a main routine on the SDL2 backend, each in a child process of its own, measured
-// from the presents it makes: frames per second, the spread of frame intervals, CPU per second.
-// Relies on the platform's present observer and on an X display given by DISPLAY.
+// Paced runs of a main routine on the SDL2 backend in child processes, measured by their presents.
+// Relies on the platform's present observer and an X display given by DISPLAY.
 #pragma once
 
 #include <benchmark/benchmark.h>

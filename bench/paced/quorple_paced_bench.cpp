@@ -1,7 +1,5 @@
-// quorple played paced in its window for ten seconds beside a bare loop that only presents a
-// 640 × 480 frame at the same pace through the same renderer: frames per second, the spread of
-// the intervals and the CPU used, side by side. Needs an X display (scripts/measure-paced.sh).
-// Relies on paced_support.h and the game's state (state.h) to know where the program stands.
+// quorple played in its window for ten seconds beside a bare paced present loop of 640 x 480:
+// frames, interval spread and CPU side by side. Needs an X display; relies on paced_support.h.
 #include "paced_support.h"
 #include "routines.h"
 #include "state.h"

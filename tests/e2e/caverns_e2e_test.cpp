@@ -1,6 +1,5 @@
-// caverns as a player starts it: the real program in a real X window, driven by real key presses
-// and the window manager's close request, judged by the squares on the screen and its exit code.
-// Relies on the e2e fixture.
+// caverns as a player starts it, in a real X window under real keys and the close request, judged
+// by the squares on the screen and the exit code. Relies on the e2e fixture.
 #include <cstdint>
 #include <optional>
 
@@ -30,7 +29,9 @@ uint32_t CellColour(const TShot& shot, TCell cell) {
     return shot.At(cell.x * kCell + kCell / 2, cell.y * kCell + kCell / 2);
 }
 
-bool Inside(TCell cell) { return cell.x >= 0 && cell.x < kColumns && cell.y >= 0 && cell.y < kRows; }
+bool Inside(TCell cell) {
+    return cell.x >= 0 && cell.x < kColumns && cell.y >= 0 && cell.y < kRows;
+}
 
 // The player: the one 10 × 10 square of pure yellow, on the cell grid; nothing when there is no
 // such square (yet) or the yellow has another shape.
@@ -128,7 +129,8 @@ TEST_F(CavernsEndToEnd, WindowShowsTheYellowPlayerAndLightsOnlyCellsWithinTheRad
             int dx = x - player->x, dy = y - player->y;
             EXPECT_LT(dx * dx + dy * dy, kFreshLight)
                 << "lit cell (" << x << ", " << y << ") of the window, player at (" << player->x
-                << ", " << player->y << "); the picture: " << SaveShot(shot, ShotName("lit-too-far"));
+                << ", " << player->y << "); the picture: "
+                << SaveShot(shot, ShotName("lit-too-far"));
         }
     // The player's eight neighbours are always in sight; beasts or teleporters may cover a few.
     EXPECT_GE(lit, 4) << "the picture: " << SaveShot(shot, ShotName("too-few-lit"));
@@ -163,7 +165,8 @@ TEST_F(CavernsEndToEnd, AnArrowKeyStepsThePlayerOrTheViewOneCell) {
 TEST_F(CavernsEndToEnd, TheCloseBoxEndsTheProgram) {
     LaunchCaverns();
     if (IsSkipped() || HasFailure()) return;
-    ExpectScreen("the yellow player", [](const TShot& shot) { return FindPlayer(shot).has_value(); });
+    ExpectScreen("the yellow player",
+                 [](const TShot& shot) { return FindPlayer(shot).has_value(); });
     server->RequestClose(window.id);
     ExpectExitCodeZero("the close request");
 }

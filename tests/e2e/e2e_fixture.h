@@ -1,6 +1,5 @@
-// The frame of every end-to-end test: its own X server, the real program copied into a folder of
-// its own, its window, and checks that save a capture and print its path when they fail.
-// Relies on x_session.h and GoogleTest.
+// The frame of every end-to-end test: own X server, program copied apart, window, checks that
+// save a capture when they fail. Relies on x_session.h and GoogleTest.
 #pragma once
 
 #include <gtest/gtest.h>

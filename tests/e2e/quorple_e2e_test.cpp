@@ -1,6 +1,5 @@
-// quorple as a player starts it: the real program in a real X window, driven by real key presses
-// and judged by what the screen shows, its window caption, its best-score file and its exit code.
-// Relies on the e2e fixture, and on the headless platform to draw the pictures expected.
+// quorple as a player starts it, in a real X window under real keys, judged by screen, caption,
+// best-score file and exit code. Relies on the e2e fixture and the headless layer's drawing.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +101,8 @@ bool UnscaledInCorner(const TShot& shot) {
     if (shot.width != kFrameWidth || shot.height != kFrameHeight) return false;
     int outside = NonBlack(shot, kAreaWidth, 0, kFrameWidth, kFrameHeight) +
                   NonBlack(shot, 0, kAreaHeight, kAreaWidth, kFrameHeight);
-    return outside == 0 && NonBlack(shot, 0, 0, kAreaWidth, kAreaHeight) > kAreaWidth * kAreaHeight / 2;
+    int inside = NonBlack(shot, 0, 0, kAreaWidth, kAreaHeight);
+    return outside == 0 && inside > kAreaWidth * kAreaHeight / 2;
 }
 
 // The stage screen, ten times, with or without its prompt.

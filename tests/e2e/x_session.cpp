@@ -1,6 +1,5 @@
-// End-to-end helpers: Xvfb started and stopped by the test, programs run in it, windows found by
-// polling, keys sent through XTest, the screen read with XGetImage.
-// Relies on Xlib, XTest and the platform layer's PNG writer for the saved captures.
+// End-to-end helpers: Xvfb started and stopped by the test, programs in it, windows found by
+// polling, XTest keys, XGetImage captures. Relies on Xlib, XTest and the layer's PNG writer.
 #include "x_session.h"
 
 #include <X11/Xatom.h>

@@ -1,6 +1,5 @@
-// End-to-end helpers: a private Xvfb server, a real program started in it, its window found by
-// polling, real key presses through XTest, and the screen read back as ARGB pixels.
-// Relies on Xlib and XTest; a test skips only when no X server can be started.
+// End-to-end helpers: a private Xvfb, a real program in it, its window, XTest key presses and the
+// screen read back. Relies on Xlib and XTest.
 #pragma once
 
 #include <sys/types.h>

@@ -1,7 +1,5 @@
-// A long headless run of caverns: a thousand worlds under random keys and a fast virtual clock,
-// each world checked when it is new: a chain of teleporters inside the grid from the smallest cave
-// to the largest, the start in the smallest cave, the beasts on their lattice.
-// Relies on the game library, the headless backend and the game's state (state.h).
+// caverns headless through a thousand worlds under random keys and a fast clock, each new world's
+// teleporter chain, start and beasts checked. Relies on the game library and state.h.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,7 +47,8 @@ bool InsideOpen(int32_t x, int32_t y) {
 
 void ExpectRockBorder() {
     for (int32_t i = 0; i < kWorldSize; ++i) {
-        ASSERT_EQ(walls(i, 0) + walls(i, kWorldSize - 1) + walls(0, i) + walls(kWorldSize - 1, i), 4)
+        const int32_t last = kWorldSize - 1;
+        ASSERT_EQ(walls(i, 0) + walls(i, last) + walls(0, i) + walls(last, i), 4)
             << "open border cell at " << i;
     }
 }

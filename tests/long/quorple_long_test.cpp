@@ -1,7 +1,5 @@
-// A long headless run of quorple with the built data: whole games under random keys, in every
-// display variant, with stages cut short or completed from outside so that every stage, the bonus
-// stage and both endings come round; the hero held inside its stage, the best-score file whole.
-// Relies on the game library, the headless backend, the game's state (state.h) and the built data.
+// quorple headless through whole games under random keys in every display variant, every stage and
+// both endings. Relies on the game library, state.h and the built data.
 #include <gtest/gtest.h>
 
 #include <cstring>
