@@ -1,6 +1,7 @@
 // SDL2 window events, the key map to virtual-key codes, the clock and the ticker's tick thread.
 // Relies on SDL2's event queue and timers; keys are mapped by scancode, so the layout never matters.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -103,15 +104,27 @@ Uint32 tickEventType = 0;
 // still be inside the callback when a ticker is dropped.
 struct TTickShare {
     std::atomic<int> ticks{0};
+    Uint32 periodMs = 0;
+    Uint32 nextTick = 0;  // touched by the tick thread only, once the timer runs
 };
 std::vector<std::unique_ptr<TTickShare>> tickShares;
 
-Uint32 OnTick(Uint32 interval, void* param) {
-    static_cast<TTickShare*>(param)->ticks.fetch_add(1);
+// Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
+// from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.
+Uint32 OnTick(Uint32, void* param) {
+    TTickShare* share = static_cast<TTickShare*>(param);
+    share->ticks.fetch_add(1);
     SDL_Event wake{};
     wake.type = sdl2::TickEventType();
     SDL_PushEvent(&wake);
-    return interval;
+    const Uint32 now = SDL_GetTicks();
+    share->nextTick += share->periodMs;
+    int32_t ahead = static_cast<int32_t>(share->nextTick - now);
+    if (ahead <= 0) {  // a whole period late: missed ticks are not made up
+        share->nextTick = now + share->periodMs;
+        ahead = static_cast<int32_t>(share->periodMs);
+    }
+    return static_cast<Uint32>(ahead);
 }
 
 class TSdlTicker : public TTimer {
@@ -201,6 +214,8 @@ std::shared_ptr<TTimer> CreateTicker(int periodMs) {
     sdl2::TickEventType();
     tickShares.push_back(std::make_unique<TTickShare>());
     TTickShare* share = tickShares.back().get();
+    share->periodMs = static_cast<Uint32>(periodMs);
+    share->nextTick = SDL_GetTicks() + share->periodMs;
     SDL_TimerID id = SDL_AddTimer(static_cast<Uint32>(periodMs), OnTick, share);
     if (id == 0) return nullptr;
     return std::make_shared<TSdlTicker>(share, id, periodMs);
