@@ -11,12 +11,16 @@ fuzzers=(build-fuzz/fuzz/*_fuzz)
 [ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz target was built" >&2; exit 1; }
 for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer")
-  corpus=fuzz/corpus/${name%_fuzz}
+  # The committed seeds and those the build encodes itself (the Ogg files).
+  corpora=()
+  for dir in "fuzz/corpus/${name%_fuzz}" "build-fuzz/seeds/${name%_fuzz}"; do
+    [ -d "$dir" ] && corpora+=("$dir")
+  done
   work=$(mktemp -d)
   echo "-- $name for ${seconds}s"
   # A single input running over 10 s counts as a failure (a hang), so the run stays bounded; a
   # failing input is kept in the build tree under the target's name.
   "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/$name-" "$work" "$corpus" 2>&1 | tail -n 12
+    -artifact_prefix="build-fuzz/$name-" "$work" "${corpora[@]}" 2>&1 | tail -n 12
   rm -rf "$work"
 done

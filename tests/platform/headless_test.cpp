@@ -68,7 +68,7 @@ TEST_F(HeadlessTest, ResetForgetsLogsKeysHookCloseClickAndClock) {
 }
 
 TEST_F(HeadlessTest, StartedSoundsAreLoggedByPath) {
-    const std::string path = std::string(ARCADE_SOURCE_DIR) + "/fuzz/corpus/ogg/sine_mono_44100.ogg";
+    const std::string path = std::string(ARCADE_OGG_SEEDS_DIR) + "/sine_mono_44100.ogg";
     TSoundPtr sound = LoadSoundClip(path, kSoundLoop);
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->loops);

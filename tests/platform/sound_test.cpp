@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kSeeds = std::string(ARCADE_SOURCE_DIR) + "/fuzz/corpus/ogg/";
+const std::string kSeeds = std::string(ARCADE_OGG_SEEDS_DIR) + "/";
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -51,7 +51,7 @@ void DisplayGame() {
 void SoundAndTickerGame() {
     Check(OpenDisplay(64, 48, 0, 60, 0), "window");
     TSoundPtr sound = LoadSoundClip(
-        std::string(ARCADE_SOURCE_DIR) + "/fuzz/corpus/ogg/sine_stereo_22050.ogg", kSoundLoop);
+        std::string(ARCADE_OGG_SEEDS_DIR) + "/sine_stereo_22050.ogg", kSoundLoop);
     Check(sound != nullptr, "sound loaded");
     TChannelPtr channel = StartSound(sound);
     Check(channel && channel->Playing(), "channel playing");

@@ -1,7 +1,5 @@
-// Writes the seed corpus of ogg_fuzz, which the sound tests also decode: two short sines encoded
-// with libvorbisenc. Run by hand from the repository's top folder:
-//   c++ -O2 fuzz/platform/make_ogg_seeds.cpp $(pkg-config --cflags --libs vorbisenc vorbis ogg) \
-//       -o make_ogg_seeds && ./make_ogg_seeds fuzz/corpus/ogg
+// Writes two short sines encoded with libvorbisenc into the folder given: the seeds of the Ogg
+// fuzzer and the files the sound tests decode. The build runs it (target ogg_seeds).
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
