@@ -123,7 +123,7 @@ void TitlePass() {
     DrawFrame(heroStrip, -4, Bob((c - 24) * 9, 14.0), kDecorationFrame);
     DrawFrame(heroStrip, 44, Bob((c - 32) * 9, 11.0), kDecorationFrame);
     DrawFrame(heroStrip, 25, 30, (c / 4 & 3) + kHeroFirstFrame);
-    DrawNumber(hiscore, 58, 1, 5, 5);
+    DrawNumber(IntMax(hiscore, 0), 58, 1, 5, 5);  // no glyph has a minus: a negative best shows 0
     if (c & 16) DrawFrame(screenStrip, 0, 0, kPromptPicture);
     if (KeyPressCount(kKeyEnter) != 0) StartGame();
 }

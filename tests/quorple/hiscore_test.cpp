@@ -1,10 +1,20 @@
-// The high-score file: the read at start-up, the save at a stage change, and the save replacing the
-// file through a temporary file so that it is always either the old one or the new one.
+// The high-score file: the read at start-up, the save at a stage change, and what a save leaves
+// behind in each situation a player's folders can be in. Relies on stage_support.h and POSIX.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 
 #include "stage_support.h"
 
@@ -48,6 +58,7 @@ TEST_F(HiscoreTest, ReadTakesTheTruncatedValueOrKeepsTheDefault) {
         {"2^31", FloatBytes(2147483648.0f), 50000},
         {"below -2^31", FloatBytes(-2147483904.0f), 50000},
         {"-2^31", FloatBytes(-2147483648.0f), std::numeric_limits<int32_t>::min()},
+        {"negative", FloatBytes(-12345.0f), -12345},
     };
     for (const Case& c : cases) {
         ResetQuorpleState();
@@ -100,6 +111,7 @@ TEST_F(HiscoreTest, AShortFileIsRewrittenWholeByTheNextSave) {
     EXPECT_EQ(FileBytes(kFile), FloatBytes(50001.0f));
 }
 
+
 // Reads as no file, and a higher score is kept in memory while the file stays as it is.
 TEST_F(HiscoreTest, AReadOnlyFileIsNeitherReadNorReplaced) {
     WriteFileBytes(kFile, FloatBytes(90000.0f));
@@ -122,38 +134,197 @@ TEST_F(HiscoreTest, AFolderThatCantBeWrittenKeepsTheRaisedBestInMemory) {
     EXPECT_FALSE(fs::exists("data"));
 }
 
-TEST_F(HiscoreTest, AReadOnlyFolderIsLeftAsItIs) {
-    WriteFileBytes(kFile, FloatBytes(60000.0f));
+// A negative best is a best like any other, but the title has no glyph for a minus sign.
+TEST_F(HiscoreTest, ANegativeBestIsKeptButTheTitleShowsZeros) {
+    ASSERT_TRUE(StandardSheet().Save());
+    SetUpGameObjects();
+    WriteFileBytes(kFile, FloatBytes(-12345.0f));
     ReadHiscore();
-    if (!MakeFolderUnwritable("data")) GTEST_SKIP() << "no folder here can be made unwritable";
-    score = 70000;
+    EXPECT_EQ(hiscore, -12345);
+    TitlePass();
+    EXPECT_EQ(ReadDrawnNumber(58, 1, 5, 5), "00000");
+    score = 0;
     SaveHiscore();
-    EXPECT_EQ(hiscore, 70000);
-    EXPECT_EQ(FileBytes(kFile), FloatBytes(60000.0f));
-    EXPECT_FALSE(fs::exists(kTemp));
+    EXPECT_EQ(FileBytes(kFile), FloatBytes(0.0f)) << "a score of 0 is above the best";
 }
 
-// A save that died before its rename leaves its temporary file behind: the old file still
-// reads whole, and the next save writes over the leftover.
-TEST_F(HiscoreTest, ALeftoverTemporaryFileLeavesTheOldFileWhole) {
-    WriteFileBytes(kFile, FloatBytes(60000.0f));
-    WriteFileBytes(kTemp, {0x7F, 0x7F});
-    ReadHiscore();
-    EXPECT_EQ(hiscore, 60000);
-    score = 70000;
-    SaveHiscore();
-    EXPECT_EQ(FileBytes(kFile), FloatBytes(70000.0f));
-    EXPECT_FALSE(fs::exists(kTemp));
+// What the folders hold, path by path, without following links: a folder's mode, a file's mode
+// and bytes, a link's target.
+using TFolderState = std::map<std::string, std::string>;
+
+std::string Mode(fs::perms perms) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(perms & fs::perms::all));
+    return text;
 }
 
-TEST_F(HiscoreTest, ASaveThatFailsBeforeTheRenameLeavesTheOldFileWhole) {
-    WriteFileBytes(kFile, FloatBytes(60000.0f));
-    fs::create_directory(kTemp);  // the temporary file can't be created
-    ReadHiscore();
-    score = 70000;
-    SaveHiscore();
-    EXPECT_EQ(hiscore, 70000);
-    EXPECT_EQ(FileBytes(kFile), FloatBytes(60000.0f));
+std::string FileState(unsigned mode, const std::vector<uint8_t>& bytes) {
+    std::string state = Mode(fs::perms(mode));
+    for (uint8_t byte : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", byte);
+        state += hex;
+    }
+    return state;
 }
+
+std::string FolderState(unsigned mode) { return "folder " + Mode(fs::perms(mode)); }
+std::string LinkState(const std::string& target) { return "link to " + target; }
+
+TFolderState StateOf(const std::vector<std::string>& folders) {
+    TFolderState state;
+    for (const std::string& folder : folders) {
+        if (!fs::exists(fs::symlink_status(folder))) continue;
+        state[folder] = FolderState(static_cast<unsigned>(fs::status(folder).permissions()));
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            const fs::file_status status = entry.symlink_status();
+            const std::string path = entry.path().string();
+            if (fs::is_symlink(status))
+                state[path] = LinkState(fs::read_symlink(entry.path()).string());
+            else if (fs::is_directory(status))
+                state[path] = FolderState(static_cast<unsigned>(status.permissions()));
+            else
+                state[path] =
+                    FileState(static_cast<unsigned>(status.permissions()), FileBytes(path));
+        }
+    }
+    return state;
+}
+
+void PutFile(const std::string& path, const std::vector<uint8_t>& bytes, unsigned mode) {
+    WriteFileBytes(path, bytes);
+    fs::permissions(path, fs::perms(mode));
+}
+
+// Takes root's power to write past the permission bits away, so that a read-only folder stops
+// this process as it stops a player. A plain user has nothing to drop.
+bool DropPermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Raises the best from 60000 to 70000 in a child process, as the files' owner would (see
+// DropPermissionOverride); on a full disk every write of that process fails as a full disk's
+// would (with EFBIG in place of ENOSPC). The exit code says what went wrong in the child.
+int SaveInChild(bool fullDisk) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!DropPermissionOverride()) _exit(2);
+        umask(022);
+        if (fullDisk) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit noGrowth{0, 0};
+            if (setrlimit(RLIMIT_FSIZE, &noGrowth) != 0) _exit(3);
+        }
+        hiscore = 60000;
+        score = 70000;
+        SaveHiscore();
+        _exit(hiscore == 70000 ? 0 : 4);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const std::vector<uint8_t> kOld = FloatBytes(60000.0f);
+const std::vector<uint8_t> kNew = FloatBytes(70000.0f);
+const std::vector<uint8_t> kVictim = {'k', 'e', 'e', 'p'};
+
+struct TSaveCase {
+    const char* name;
+    std::function<void()> prepare;  // builds the situation in data/ and elsewhere/
+    bool fullDisk;
+    TFolderState expected;
+};
+
+void PrintTo(const TSaveCase& c, std::ostream* out) { *out << c.name; }
+
+class HiscoreSaveTest : public HiscoreTest, public ::testing::WithParamInterface<TSaveCase> {
+protected:
+    void SetUp() override {
+        HiscoreTest::SetUp();
+        fs::create_directory("elsewhere");
+    }
+};
+
+TEST_P(HiscoreSaveTest, LeavesTheFilesAsExpected) {
+    const TSaveCase& c = GetParam();
+    c.prepare();
+    ASSERT_EQ(SaveInChild(c.fullDisk), 0);
+    EXPECT_EQ(StateOf({"data", "elsewhere"}), c.expected);
+}
+
+const TSaveCase kSaveCases[] = {
+    {"NoFile", [] {}, false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0644, kNew)},
+      {"elsewhere", FolderState(0755)}}},
+    {"PlainFile", [] { PutFile(kFile, kOld, 0644); }, false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0644, kNew)},
+      {"elsewhere", FolderState(0755)}}},
+    {"Mode0600", [] { PutFile(kFile, kOld, 0600); }, false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0600, kNew)},
+      {"elsewhere", FolderState(0755)}}},
+    {"LinkToAFile",
+     [] {
+         PutFile("elsewhere/score", kOld, 0664);
+         fs::create_symlink("../elsewhere/score", kFile);
+     },
+     false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", LinkState("../elsewhere/score")},
+      {"elsewhere", FolderState(0755)}, {"elsewhere/score", FileState(0664, kNew)}}},
+    {"StaleLinkAtTheTemporaryPath",
+     [] {
+         PutFile(kFile, kOld, 0644);
+         PutFile("elsewhere/victim", kVictim, 0644);
+         fs::create_symlink("../elsewhere/victim", kTemp);
+     },
+     false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0644, kNew)},
+      {"elsewhere", FolderState(0755)}, {"elsewhere/victim", FileState(0644, kVictim)}}},
+    {"LeftoverTemporaryFile",
+     [] {
+         PutFile(kFile, kOld, 0644);
+         PutFile(kTemp, {0x7F, 0x7F}, 0644);
+     },
+     false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0644, kNew)},
+      {"elsewhere", FolderState(0755)}}},
+    {"FolderAtTheTemporaryPath",
+     [] {
+         PutFile(kFile, kOld, 0644);
+         fs::create_directory(kTemp);
+     },
+     false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0644, kNew)},
+      {"data/hiscore.dat.tmp", FolderState(0755)}, {"elsewhere", FolderState(0755)}}},
+    {"ReadOnlyFile", [] { PutFile(kFile, kOld, 0444); }, false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0444, kOld)},
+      {"elsewhere", FolderState(0755)}}},
+    {"ReadOnlyFolderWithAWritableFile",
+     [] {
+         PutFile(kFile, kOld, 0644);
+         fs::permissions("data", fs::perms(0555));
+     },
+     false,
+     {{"data", FolderState(0555)}, {"data/hiscore.dat", FileState(0644, kNew)},
+      {"elsewhere", FolderState(0755)}}},
+    {"FolderInPlaceOfTheFile", [] { fs::create_directory(kFile); }, false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FolderState(0755)},
+      {"elsewhere", FolderState(0755)}}},
+    {"FullDisk", [] { PutFile(kFile, kOld, 0644); }, true,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", FileState(0644, kOld)},
+      {"elsewhere", FolderState(0755)}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Situations, HiscoreSaveTest, ::testing::ValuesIn(kSaveCases),
+                         [](const ::testing::TestParamInfo<TSaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
