@@ -39,17 +39,20 @@ struct THiscoreTarget {
     std::string path;
     bool exists = false;
     mode_t mode = 0666;  // a new file: the usual mode less the user's umask
+    bool replaceable = true;  // false: a link to a file yet to be made, which is created through it
 };
 
-// False when there's no file to save to: a folder or another non-file in its place, or a link
-// that leads nowhere.
+// False when there's no file to save to: a folder or another non-file in its place.
 bool FindHiscoreTarget(THiscoreTarget& target) {
     target.path = kHiscorePath;
     struct stat info;
     if (lstat(kHiscorePath, &info) != 0) return errno == ENOENT;
     if (S_ISLNK(info.st_mode)) {
         char* resolved = realpath(kHiscorePath, nullptr);
-        if (!resolved) return false;
+        if (!resolved) {
+            target.replaceable = false;
+            return true;
+        }
         target.path = resolved;
         std::free(resolved);
         if (stat(target.path.c_str(), &info) != 0) return false;
@@ -120,8 +123,8 @@ TReplaceResult ReplaceThroughTemporaryFile(const THiscoreTarget& target) {
     return TReplaceResult::Replaced;
 }
 
-// Cuts the file to nothing and writes it anew: not proof against a crash, but it saves where
-// the folder takes no new file.
+// Cuts the file to nothing and writes it anew, creating it if need be: not proof against a
+// crash, but it saves where the folder takes no new file or a link names a file not yet made.
 void RewriteInPlace(const THiscoreTarget& target) {
     TStreamPtr stream = CreateFileStream(target.path);
     if (!stream) return;
@@ -132,7 +135,8 @@ void RewriteInPlace(const THiscoreTarget& target) {
 void WriteHiscoreFile() {
     THiscoreTarget target;
     if (HiscoreFileProtected() || !FindHiscoreTarget(target)) return;
-    if (ReplaceThroughTemporaryFile(target) == TReplaceResult::NoTemporaryFile)
+    if (!target.replaceable ||
+        ReplaceThroughTemporaryFile(target) == TReplaceResult::NoTemporaryFile)
         RewriteInPlace(target);
 }
 

@@ -278,6 +278,9 @@ const TSaveCase kSaveCases[] = {
      false,
      {{"data", FolderState(0755)}, {"data/hiscore.dat", LinkState("../elsewhere/score")},
       {"elsewhere", FolderState(0755)}, {"elsewhere/score", FileState(0664, kNew)}}},
+    {"LinkToAFileNotYetMade", [] { fs::create_symlink("../elsewhere/score", kFile); }, false,
+     {{"data", FolderState(0755)}, {"data/hiscore.dat", LinkState("../elsewhere/score")},
+      {"elsewhere", FolderState(0755)}, {"elsewhere/score", FileState(0644, kNew)}}},
     {"StaleLinkAtTheTemporaryPath",
      [] {
          PutFile(kFile, kOld, 0644);
