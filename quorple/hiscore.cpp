@@ -132,6 +132,7 @@ void RewriteInPlace(const THiscoreTarget& target) {
     stream->Close();
 }
 
+// Replaces the file where a replacement can be made, and rewrites it in place where it can't.
 void WriteHiscoreFile() {
     THiscoreTarget target;
     if (HiscoreFileProtected() || !FindHiscoreTarget(target)) return;

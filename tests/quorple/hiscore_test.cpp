@@ -272,7 +272,7 @@ const TSaveCase kSaveCases[] = {
       {"elsewhere", FolderState(0755)}}},
     {"LinkToAFile",
      [] {
-         PutFile("elsewhere/score", kOld, 0664);
+         PutFile("elsewhere/score", kOld, 0664);  // a mode that the umask 022 would narrow
          fs::create_symlink("../elsewhere/score", kFile);
      },
      false,
