@@ -72,16 +72,18 @@ std::string MessageShown() {
     const size_t pixelCount = static_cast<size_t>(BackBufferWidth()) * BackBufferHeight();
     TPixmapPtr shown = CapturePixmap(0, 0, BackBufferWidth(), BackBufferHeight());
     std::string found;
-    for (const char* text : {"YOU WON", "YOU LOST"}) {
-        ClearFrame();
-        SetDrawOrigin(0, 0);
-        SetDrawColor(255, 255, 255);
-        SetDrawScale(5, 5);
-        DrawString(text, 250, 250);
-        SetDrawScale(1, 1);
-        bool same = std::memcmp(BackBufferPixels(), shown->Pixels(), pixelCount * 4) == 0;
-        PutPixmap(shown, 0, 0);
-        if (same) found = text;
-    }
+    HeadlessDrawAside([&] {
+        for (const char* text : {"YOU WON", "YOU LOST"}) {
+            ClearFrame();
+            SetDrawOrigin(0, 0);
+            SetDrawColor(255, 255, 255);
+            SetDrawScale(5, 5);
+            DrawString(text, 250, 250);
+            SetDrawScale(1, 1);
+            bool same = std::memcmp(BackBufferPixels(), shown->Pixels(), pixelCount * 4) == 0;
+            PutPixmap(shown, 0, 0);
+            if (same) found = text;
+        }
+    });
     return found;
 }

@@ -51,5 +51,6 @@ struct TCavernsRun {
 TCavernsRun RunCaverns(const TCavernsScript& script, uint32_t startMs = 1000);
 
 // The message on the back buffer: "YOU WON" or "YOU LOST" when the buffer holds exactly that
-// message as the game shows it, else "". Leaves the buffer as it found it.
+// message as the game shows it, else "". Leaves the buffer and the drawing settings as it found
+// them.
 std::string MessageShown();
