@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FloodFillTest, ::testing::Values(
               {"#######", "#.....#", "#.###.#", "#.###.#", "#.....#", "#######"}, 14},
     TFillCase{"winding corridor",
               {"#########", "#.......#", "#######.#", "#.......#", "#.#######", "#.....#.#",
-               "#####...#", "#########"}, 25}));
+               "#####...#", "#########"}, 25}),
+    [](const ::testing::TestParamInfo<TFillCase>& info) { return CaseName(info.param.name); });
 
 TEST(FloodFillTest, CornerContactJoinsNothing) {
     SetWorldFromArt({"####", "#.##", "##.#", "####"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/headless.h"
 #include "routines.h"
@@ -59,9 +60,13 @@ TEST_P(QuitTest, EndsAtTheNextExitTest) {
     EXPECT_EQ(HeadlessPresentCount(), 3) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuitTest, ::testing::Values(TQuitCase{"escape", true, false},
-                                                            TQuitCase{"close box", false, true},
-                                                            TQuitCase{"both", true, true}));
+INSTANTIATE_TEST_SUITE_P(Keys, QuitTest,
+                         ::testing::Values(TQuitCase{"escape", true, false},
+                                           TQuitCase{"close box", false, true},
+                                           TQuitCase{"both", true, true}),
+                         [](const ::testing::TestParamInfo<TQuitCase>& info) {
+                             return CaseName(info.param.name);
+                         });
 
 TEST(CavernsMainTest, PassesRunOneTickApartAndAStallIsNotMadeUp) {
     TCavernsScript script;
@@ -108,7 +113,10 @@ TEST_P(LoseTest, LightBelowZeroLosesInThePass) {
 
 INSTANTIATE_TEST_SUITE_P(Light, LoseTest,
                          ::testing::Values(TLightCase{10.0f, false}, TLightCase{0.0f, false},
-                                           TLightCase{-10.0f, true}));
+                                           TLightCase{-10.0f, true}),
+                         [](const ::testing::TestParamInfo<TLightCase>& info) {
+                             return "light_" + NumberName(static_cast<int32_t>(info.param.light));
+                         });
 
 TEST(LoseTest, HostileTouchOfThePlayersStepLosesInThatPass) {
     TCavernsScript script;

@@ -2,7 +2,9 @@
 // are asked, the player's step through teleporters onto beasts, and the camera follow.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,15 @@ TEST_P(KeyRepeatTest, HeldKeyStepsAtThePressThenEveryEighthPass) {
     EXPECT_EQ(columns, expected);
 }
 
+// Named by the clock's first reading in hex, where the wraps are plain to see.
+std::string ClockStartName(const ::testing::TestParamInfo<uint32_t>& info) {
+    char name[24];
+    std::snprintf(name, sizeof name, "clock_from_0x%08X", static_cast<unsigned>(info.param));
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(ClockStarts, KeyRepeatTest,
-                         ::testing::Values(1000u, 0xFFFFFF80u, 0x7FFFFF80u));
+                         ::testing::Values(1000u, 0xFFFFFF80u, 0x7FFFFF80u), ClockStartName);
 
 TEST(KeyRepeatTest, PressStepsWhateverTheTimeSinceTheLastStep) {
     SetCorridorWorld(1000);
@@ -180,7 +189,10 @@ TEST_P(CameraTest, MovesOnlyOutsideTheDeadZoneAndAtMostThreeCells) {
 INSTANTIATE_TEST_SUITE_P(Offsets, CameraTest, ::testing::Values(
     TCameraCase{30, 25, 0, 0}, TCameraCase{50, 35, 0, 0}, TCameraCase{29, 24, -1, -1},
     TCameraCase{51, 36, 1, 1}, TCameraCase{60, 40, 3, 3}, TCameraCase{-200, -200, -3, -3},
-    TCameraCase{27, 37, -3, 2}));
+    TCameraCase{27, 37, -3, 2}),
+    [](const ::testing::TestParamInfo<TCameraCase>& info) {
+        return "offset_" + NumberName(info.param.offsetX) + "_" + NumberName(info.param.offsetY);
+    });
 
 TEST(CameraTest, ScrollsToTheDeadZoneThreeCellsAPassAndStops) {
     ResetCavernsForTest();

@@ -3,6 +3,7 @@
 #include "support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,17 @@ void SetWorldFromArt(const std::vector<std::string>& rows, int width, int height
     labels = TIntGrid(walls.Width(), walls.Height());
     teleporters = std::make_shared<TList<TTT>>();
     beasts = std::make_shared<TList<TBeast>>();
+}
+
+std::string CaseName(const std::string& words) {
+    std::string name = words;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+std::string NumberName(int32_t n) {
+    return n < 0 ? "minus" + std::to_string(-static_cast<int64_t>(n)) : std::to_string(n);
 }
 
 TCavernsRun RunCaverns(const TCavernsScript& script, uint32_t startMs) {

@@ -26,6 +26,12 @@ bool SameGrid(const TIntGrid& a, const TIntGrid& b);
 // lists empty.
 void SetWorldFromArt(const std::vector<std::string>& rows, int width = 0, int height = 0);
 
+// A parameterised test's name from the words that describe its case: letters and digits stay,
+// every other character becomes an underscore, as test names allow nothing else.
+std::string CaseName(const std::string& words);
+// A whole number as a test name allows it, "minus" standing for the sign.
+std::string NumberName(int32_t n);
+
 // What a scripted game does besides the game itself.
 struct TCavernsScript {
     // Before CavernsMain starts: keys queued here reach the first exit test.

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, SmoothRuleTest, ::testing::Values(
     // is no empty window, while the corner cell (1, 1) has 5 frame cells in its block.
     TRuleCase{"cut window counts the frame", 1, kOpen7, 2, 2, 0},
     TRuleCase{"corner cell has five frame cells in its block", 1, kOpen7, 1, 1, 1},
-    TRuleCase{"far from the frame the same open field turns rock", 1, kOpen7, 4, 4, 1}));
+    TRuleCase{"far from the frame the same open field turns rock", 1, kOpen7, 4, 4, 1}),
+    [](const ::testing::TestParamInfo<TRuleCase>& info) { return CaseName(info.param.name); });
 
 // The draws a fresh seed gives, to compare with what generation left of the sequence.
 double DrawAfter(int32_t seed, int draws) {
