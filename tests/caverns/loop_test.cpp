@@ -2,11 +2,15 @@
 // the close box, the lose test, and the end of a game through its message to the next world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/headless.h"
 #include "routines.h"
+#include "sight_support.h"
 #include "support.h"
 
 namespace {
@@ -58,6 +62,9 @@ TEST_P(QuitTest, EndsAtTheNextExitTest) {
     EXPECT_EQ(run.exitCode, 0) << c.name;
     EXPECT_EQ(run.passes, 3) << c.name;
     EXPECT_EQ(HeadlessPresentCount(), 3) << c.name;
+    // Asking for the close box consumes its click: it is still pending only if nobody asked,
+    // which is what must happen when Escape already ended the loop.
+    EXPECT_EQ(TerminateRequested(), c.escape && c.close) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, QuitTest,
@@ -118,6 +125,51 @@ INSTANTIATE_TEST_SUITE_P(Light, LoseTest,
                              return "light_" + NumberName(static_cast<int32_t>(info.param.light));
                          });
 
+struct TBeastMoveCase {
+    const char* name;
+    int32_t kind;
+    float lightBefore;  // set before the pass in which the beast moves
+    bool loses;
+};
+
+class BeastMoveLoseTest : public ::testing::TestWithParam<TBeastMoveCase> {};
+
+// The beasts' own moves come before the lose test: a hostile one loses at once, a friendly one can
+// save a player whom the light has already failed.
+TEST_P(BeastMoveLoseTest, TouchOfABeastsMoveCountsInItsPass) {
+    const TBeastMoveCase& c = GetParam();
+    TCavernsScript script;
+    script.maxPasses = 3;
+    script.afterPass = [&](int pass) {
+        if (pass != 1) return;
+        RemoveBeasts();
+        light = c.lightBefore;
+        // On the player's cell, due to move, and seeded to step by (0, 0): it stays and touches.
+        auto beast = std::make_shared<TBeast>();
+        beast->X = playerX;
+        beast->Y = playerY;
+        beast->Kind = c.kind;
+        beast->Timer = MillisecondClock() - 1000;
+        beasts->AddLast(beast);
+        ASSERT_TRUE(SeedForSteps({0, 0}));
+    };
+    const TCavernsRun run = RunCaverns(script);
+    if (c.loses) {
+        ASSERT_EQ(run.messages, (std::vector<std::string>{"YOU LOST"})) << c.name;
+        EXPECT_EQ(run.messagePasses[0], 2) << c.name;
+        return;
+    }
+    EXPECT_TRUE(run.messages.empty()) << c.name;
+    EXPECT_EQ(light, c.lightBefore + 20.0f * c.kind) << c.name;
+    EXPECT_TRUE(beasts->IsEmpty()) << c.name;  // the friendly beast was touched and left
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BeastMoveLoseTest,
+    ::testing::Values(TBeastMoveCase{"hostile drains below zero", -1, 10.0f, true},
+                      TBeastMoveCase{"friendly lifts back above zero", 1, -10.0f, false}),
+    [](const ::testing::TestParamInfo<TBeastMoveCase>& info) { return CaseName(info.param.name); });
+
 TEST(LoseTest, HostileTouchOfThePlayersStepLosesInThatPass) {
     TCavernsScript script;
     script.maxPasses = 3;
@@ -159,6 +211,8 @@ TEST(EndRoundTest, LossShowsItsMessageThenANewWorldKeepingCameraKeysAndFlash) {
             RemoveBeasts();
             light = -10.0f;
             flashRed = 181;
+            // The start cell is its cave's first cell, so Left meets rock: only its time is kept.
+            HeadlessTapKey(kKeyLeft);
         }
         if (pass == 2) after = SeeWorld();
     };
@@ -178,6 +232,7 @@ TEST(EndRoundTest, LossShowsItsMessageThenANewWorldKeepingCameraKeysAndFlash) {
     EXPECT_EQ(after.camY, atMessage.camY);
     EXPECT_EQ(after.flashRed, atMessage.flashRed);
     EXPECT_GT(atMessage.flashRed, 0);
+    EXPECT_NE(atMessage.keyTimes[kKeyLeft - kKeyLeft], 0);
     EXPECT_EQ(after.keyTimes, atMessage.keyTimes);
 }
 
@@ -197,12 +252,52 @@ void StepOntoTheExit() {
     }
 }
 
+// A clock reading whose world has a beast on its start cell, which few worlds have.
+constexpr uint32_t kSeedWithABeastOnTheStart = 5100;
+
+// The start cell of the world that a seed makes and the light after its beasts there are touched.
+struct TStartSeen {
+    int32_t x = 0, y = 0;
+    float light = 110.0f;
+};
+
+TStartSeen SeeStartOfWorld(uint32_t seed) {
+    ResetCavernsForTest(seed);
+    NewWorld();
+    TStartSeen start{playerX, playerY};
+    for (const auto& beast : *beasts)
+        if (beast->X == playerX && beast->Y == playerY) start.light += 20.0f * beast->Kind;
+    return start;
+}
+
+int CountPixels(uint32_t colour) {
+    const uint32_t* pixels = BackBufferPixels();
+    return static_cast<int>(std::count(
+        pixels, pixels + static_cast<size_t>(BackBufferWidth()) * BackBufferHeight(), colour));
+}
+
+// The key under the message is pressed when the clock makes the new world the chosen one, so the
+// step is seen to touch that world's beast on its start cell, and the rest of the pass to draw
+// that world in cells of their own size, not at the message's scale.
 TEST(EndRoundTest, WinShowsItsMessageAndTheStepEndsOnTheNewStartCell) {
+    const TStartSeen start = SeeStartOfWorld(kSeedWithABeastOnTheStart);
+    ASSERT_NE(start.light, 110.0f) << "the world of this seed no longer has a beast on its start";
     TCavernsScript script;
     script.maxPasses = 2;
     TWorldSeen before;
+    int playerPixels = 0;
+    script.atMessage = [](int, int poll) {
+        if (poll != 0) return;
+        // This poll ends by a millisecond, then the new world reads the clock for its seed.
+        HeadlessAdvanceClock(kSeedWithABeastOnTheStart - 1 - HeadlessClock());
+        HeadlessTapKey(kKeySpace);
+    };
     script.afterPass = [&](int pass) {
+        if (pass == 2) playerPixels = CountPixels(Rgb(255, 255, 0));
         if (pass != 1) return;
+        // The camera already frames the new start, so the player's square is drawn whole.
+        camX = start.x - 40;
+        camY = start.y - 30;
         RemoveBeasts();
         // A hostile beast on the old exit must not be touched: the step touches the new world's.
         auto beast = std::make_shared<TBeast>();
@@ -222,9 +317,9 @@ TEST(EndRoundTest, WinShowsItsMessageAndTheStepEndsOnTheNewStartCell) {
     // chain's first teleporter's cave.
     const std::shared_ptr<TTT> first = teleporters->ToArray().front();
     EXPECT_EQ(labels(playerX, playerY), labels(first->X, first->Y));
-    int hostileOnStart = 0;
-    for (const auto& beast : *beasts) hostileOnStart += beast->X == playerX && beast->Y == playerY;
-    EXPECT_EQ(light, 110.0f - 20.0f * hostileOnStart);
+    ASSERT_EQ(std::make_pair(playerX, playerY), std::make_pair(start.x, start.y));
+    EXPECT_EQ(light, start.light);
+    EXPECT_EQ(playerPixels, 100);
 }
 
 TEST(EndRoundTest, EscapeUnderTheMessageOnlyDismissesIt) {

@@ -138,11 +138,14 @@ TEST(MovePlayerTest, TeleporterSendsOnAndOnlyTheDestinationsBeastsAreTouched) {
     TTT::Create(3, 2, 20, 1);
     TTT::Create(3, 2, 25, 3);  // a second teleporter on the same cell is never taken
     TTT::Create(20, 1, 8, 3);  // nor one on the destination
-    PutBeast(3, 2, -1);
+    // Beasts of opposite kinds, so a touch on the teleporter's own cell can't pass for the right one.
+    PutBeast(3, 2, 1);
     PutBeast(20, 1, -1);
     MovePlayer(1, 0);
     EXPECT_EQ(std::make_pair(playerX, playerY), std::make_pair(20, 1));
     EXPECT_EQ(light, 90.0f);
+    EXPECT_EQ(flashGreen, 0);
+    EXPECT_EQ(beasts->Count(), 2);  // the friendly beast left behind is still there
 }
 
 TEST(MovePlayerTest, RockStopsTheStepBeforeTeleportersAndBeasts) {
