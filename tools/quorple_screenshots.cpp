@@ -1,5 +1,5 @@
-// quorple_screenshots: plays quorple headless on the built data and saves three frames as PNG
-// files for the README: the title, a stage in play and the same stage under a colour scheme.
+// quorple_screenshots: plays quorple headless on the built data and saves five frames as PNG
+// files for the README: the title, a stage in play, and the same stage under each colour scheme.
 // Usage: quorple_screenshots <folder holding data/> <output folder>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +15,7 @@ namespace {
 constexpr int kTitleFrames = 60;       // long enough for the decorations to bob
 constexpr int kPlayPassForShot = 236;  // play passes into stage 1
 constexpr int kSchemePasses = 3;       // the scheme shows from the pass after the C press
+constexpr int kSchemes = 3;
 
 std::string outputFolder;
 int presents = 0;
@@ -56,9 +57,14 @@ void OnPresent() {
         Save("stage.png");
         HeadlessTapKey('C');
     }
-    if (pass == kPlayPassForShot + kSchemePasses) {
-        Save("scheme.png");
-        HeadlessStop(0);
+    for (int scheme = 1; scheme <= kSchemes; ++scheme) {
+        if (pass != kPlayPassForShot + kSchemePasses * scheme) continue;
+        Save("scheme" + std::to_string(scheme) + ".png");
+        if (scheme < kSchemes) {
+            HeadlessTapKey('C');
+        } else {
+            HeadlessStop(0);
+        }
     }
 }
 
