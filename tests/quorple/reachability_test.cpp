@@ -74,13 +74,11 @@ public:
         pickupList->Clear();
         DecodeStageMap(stageValue - 1);
         for (const auto& pickup : *pickupList) pickups_.push_back({pickup->X, pickup->Y});
-        // The game tests the hero's standing frame against the pickup's first frame, pixel by
-        // pixel; only the offset between the two matters.
-        for (int dy = -kReach; dy <= kReach; ++dy)
-            for (int dx = -kReach; dx <= kReach; ++dx)
-                touches_[dy + kReach][dx + kReach] = FramesOverlap(
-                    heroStrip, 0, 0, kHeroStandingFrame, tileStrip, static_cast<float>(dx),
-                    static_cast<float>(dy), kPickupFrame);
+        FindTouches();
+    }
+    // A stage laid out in stageMap by the test, with pickups at these world positions.
+    explicit TStage(std::vector<std::pair<int32_t, int32_t>> pickups) : pickups_(std::move(pickups)) {
+        FindTouches();
     }
 
     int PickupCount() const { return static_cast<int>(pickups_.size()); }
@@ -102,6 +100,16 @@ public:
     }
 
 private:
+    // The game tests the hero's standing frame against the pickup's first frame, pixel by pixel;
+    // only the offset between the two matters.
+    void FindTouches() {
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx)
+                touches_[dy + kReach][dx + kReach] = FramesOverlap(
+                    heroStrip, 0, 0, kHeroStandingFrame, tileStrip, static_cast<float>(dx),
+                    static_cast<float>(dy), kPickupFrame);
+    }
+
     static constexpr int kReach = 16;
     std::vector<std::pair<int32_t, int32_t>> pickups_;
     bool touches_[2 * kReach + 1][2 * kReach + 1] = {};
@@ -370,6 +378,49 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStage, ::testing::Range(kFirstRegularSt
                              return info.param == kBonusStage ? std::string("Bonus")
                                                               : "Stage" + std::to_string(info.param - 1);
                          });
+
+struct TPitCase {
+    const char* name;
+    int depth;    // rows from the top of the step beside the pit down to the pit's floor
+    int pickups;  // lying on the pit's floor
+    bool trapped;
+};
+void PrintTo(const TPitCase& pit, std::ostream* out) { *out << pit.name; }
+
+// The search itself on a stage of the test's own: from the start the hero climbs two steps, two
+// and four rows high, and can drop into a pit between the higher one and a wall it can't pass.
+// A jump rises 21 pixels, so a pit two rows (16 pixels) deep lets it out and three rows don't.
+class PitTest : public ShippedStages, public ::testing::WithParamInterface<TPitCase> {};
+
+TEST_P(PitTest, IsATrapOnlyWhenTheHeroCantClimbOutOrFinishInIt) {
+    const TPitCase& pit = GetParam();
+    SetCells(0, 0, 64, 48, kOpenCell);
+    SetCells(0, 0, 64, 1, kSolidCell);
+    SetCells(0, 47, 64, 1, kSolidCell);
+    SetCells(0, 0, 1, 48, kSolidCell);
+    SetCells(63, 0, 1, 48, kSolidCell);
+    SetCells(6, 45, 2, 2, kSolidCell);
+    SetCells(8, 43, 2, 4, kSolidCell);
+    SetCells(10, 43 + pit.depth, 2, 4 - pit.depth, kSolidCell);
+    SetCells(12, 1, 1, 46, kSolidCell);
+    const int bottomRow = 42 + pit.depth;
+    const TStage stage(std::vector<std::pair<int32_t, int32_t>>(pit.pickups, {80, bottomRow * 8}));
+    const TStateGraph graph;
+
+    int traps = 0;
+    for (const TTrap& trap : Traps(stage, graph)) {
+        EXPECT_EQ(trap.pickups, pit.pickups);
+        EXPECT_EQ((trap.bottom + 15) / 8, bottomRow) << "the trap lies in the pit";
+        if (trap.pickups < kPickupsToFinish) ++traps;
+    }
+    EXPECT_EQ(traps, pit.trapped ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PitTest,
+                         ::testing::Values(TPitCase{"OneJumpDeep", 2, 0, false}, TPitCase{"ThreeRowsDeep", 3, 0, true},
+                                           TPitCase{"FourRowsDeep", 4, 1, true},
+                                           TPitCase{"FourRowsDeepWithFiftyPickups", 4, 50, false}),
+                         [](const ::testing::TestParamInfo<TPitCase>& info) { return std::string(info.param.name); });
 
 // The route is written beside the test programs; tests/quorple/data/route.txt is its recorded copy,
 // which the route test plays through the whole game.
