@@ -163,7 +163,8 @@ private:
 // The pickups collectable from the start by any sequence of keys.
 std::vector<bool> ReachablePickups(const TStage& stage, const TStateGraph& graph) {
     std::vector<bool> reached(stage.PickupCount(), false);
-    for (int32_t i = 0; i < graph.Size(); ++i) stage.ForEachTouched(graph.State(i), [&](int p) { reached[p] = true; });
+    for (int32_t i = 0; i < graph.Size(); ++i)
+        stage.ForEachTouched(graph.State(i), [&](int p) { reached[p] = true; });
     return reached;
 }
 
@@ -233,12 +234,14 @@ std::vector<TTrap> Traps(const TStage& stage, const TStateGraph& graph) {
         trap.right = std::max(trap.right, hero.x);
         trap.top = std::min(trap.top, hero.y);
         trap.bottom = std::max(trap.bottom, hero.y);
-        std::vector<bool>& inside = collectable.try_emplace(component[s], stage.PickupCount(), false).first->second;
+        std::vector<bool>& inside =
+            collectable.try_emplace(component[s], stage.PickupCount(), false).first->second;
         stage.ForEachTouched(hero, [&](int p) { inside[p] = true; });
     }
     std::vector<TTrap> result;
     for (auto& [number, trap] : traps) {
-        trap.pickups = static_cast<int>(std::count(collectable[number].begin(), collectable[number].end(), true));
+        const std::vector<bool>& inside = collectable[number];
+        trap.pickups = static_cast<int>(std::count(inside.begin(), inside.end(), true));
         result.push_back(trap);
     }
     return result;
@@ -315,7 +318,8 @@ std::vector<std::pair<size_t, std::string>> KeyRuns(const std::vector<TKeys>& pa
         while (i + run < passes.size() && !passes[i + run].up && passes[i + run].right == keys.right &&
                passes[i + run].left == keys.left)
             ++run;
-        const std::string held = std::string(keys.right ? "R" : "") + (keys.left ? "L" : "") + (keys.up ? "U" : "");
+        const std::string held =
+            std::string(keys.right ? "R" : "") + (keys.left ? "L" : "") + (keys.up ? "U" : "");
         runs.push_back({run, held.empty() ? "-" : held});
         i += run;
     }
@@ -356,8 +360,8 @@ TEST_P(ShippedStage, FiftyPickupsStayInReachWhereverTheHeroGoes) {
     std::string unreached;
     for (int i = 0; i < stage.PickupCount(); ++i)
         if (!reached[i]) unreached += " " + stage.CellOf(i);
-    std::printf("stage value %d: %d hero states, %d of %d pickups reachable%s%s\n", stageValue, graph.Size(), count,
-                stage.PickupCount(), unreached.empty() ? "" : "; out of reach at cells", unreached.c_str());
+    std::printf("stage value %d: %d hero states, %d of %d pickups reachable%s%s\n", stageValue, graph.Size(),
+                count, stage.PickupCount(), unreached.empty() ? "" : "; out of reach at cells", unreached.c_str());
     EXPECT_GE(count, kPickupsToFinish) << count << " of " << stage.PickupCount() << " pickups reachable";
 
     for (const TTrap& trap : Traps(stage, graph)) {
@@ -366,9 +370,10 @@ TEST_P(ShippedStage, FiftyPickupsStayInReachWhereverTheHeroGoes) {
         for (const auto& [passes, held] : KeyRuns(graph.PathTo(trap.entry)))
             keys += (keys.empty() ? "" : ", ") + std::to_string(passes) + " " + held;
         // The hero's collision box spans heroX + 4 to + 11 and heroY + 5 to + 15.
-        ADD_FAILURE() << "a trap with " << trap.pickups << " pickups in it, in columns " << (trap.left + 4) / 8
-                      << " to " << (trap.right + 11) / 8 << " and rows " << (trap.top + 5) / 8 << " to "
-                      << (trap.bottom + 15) / 8 << ", entered from the start by the passes " << keys
+        ADD_FAILURE() << "a trap with " << trap.pickups << " pickups in it, in columns "
+                      << (trap.left + 4) / 8 << " to " << (trap.right + 11) / 8 << " and rows "
+                      << (trap.top + 5) / 8 << " to " << (trap.bottom + 15) / 8
+                      << ", entered from the start by the passes " << keys
                       << " (each run: passes, keys held, Up pressed on its first pass only)";
     }
 }
@@ -417,10 +422,13 @@ TEST_P(PitTest, IsATrapOnlyWhenTheHeroCantClimbOutOrFinishInIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PitTest,
-                         ::testing::Values(TPitCase{"OneJumpDeep", 2, 0, false}, TPitCase{"ThreeRowsDeep", 3, 0, true},
+                         ::testing::Values(TPitCase{"OneJumpDeep", 2, 0, false},
+                                           TPitCase{"ThreeRowsDeep", 3, 0, true},
                                            TPitCase{"FourRowsDeep", 4, 1, true},
                                            TPitCase{"FourRowsDeepWithFiftyPickups", 4, 50, false}),
-                         [](const ::testing::TestParamInfo<TPitCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TPitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The route is written beside the test programs; tests/quorple/data/route.txt is its recorded copy,
 // which the route test plays through the whole game.
