@@ -1,16 +1,21 @@
-// The shipped stages against the game's own code: every playable stage, decoded from the built
-// sprite sheet by DecodeStageMap, must hold at least 50 pickups that the hero can reach with
-// MoveHero, and a route through the five regular stages must be fast enough to earn the bonus.
+// The shipped stages against the game's own code: on every playable stage, decoded from the built
+// sprite sheet by DecodeStageMap, the hero moved by MoveHero must have 50 pickups in reach from
+// the start and from wherever it can get to, and a route through the five regular stages must be
+// fast enough to earn the bonus.
 // Relies on the game library, the headless backend, test_support.h and the built data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "test_support.h"
@@ -69,13 +74,11 @@ public:
         pickupList->Clear();
         DecodeStageMap(stageValue - 1);
         for (const auto& pickup : *pickupList) pickups_.push_back({pickup->X, pickup->Y});
-        // The game tests the hero's standing frame against the pickup's first frame, pixel by
-        // pixel; only the offset between the two matters.
-        for (int dy = -kReach; dy <= kReach; ++dy)
-            for (int dx = -kReach; dx <= kReach; ++dx)
-                touches_[dy + kReach][dx + kReach] = FramesOverlap(
-                    heroStrip, 0, 0, kHeroStandingFrame, tileStrip, static_cast<float>(dx),
-                    static_cast<float>(dy), kPickupFrame);
+        FindTouches();
+    }
+    // A stage laid out in stageMap by the test, with pickups at these world positions.
+    explicit TStage(std::vector<std::pair<int32_t, int32_t>> pickups) : pickups_(std::move(pickups)) {
+        FindTouches();
     }
 
     int PickupCount() const { return static_cast<int>(pickups_.size()); }
@@ -97,26 +100,151 @@ public:
     }
 
 private:
+    // The game tests the hero's standing frame against the pickup's first frame, pixel by pixel;
+    // only the offset between the two matters.
+    void FindTouches() {
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx)
+                touches_[dy + kReach][dx + kReach] = FramesOverlap(
+                    heroStrip, 0, 0, kHeroStandingFrame, tileStrip, static_cast<float>(dx),
+                    static_cast<float>(dy), kPickupFrame);
+    }
+
     static constexpr int kReach = 16;
     std::vector<std::pair<int32_t, int32_t>> pickups_;
     bool touches_[2 * kReach + 1][2 * kReach + 1] = {};
 };
 
-// The pickups collectable from the start by any sequence of keys.
-std::vector<bool> ReachablePickups(const TStage& stage) {
-    std::vector<bool> reached(stage.PickupCount(), false);
-    std::unordered_set<uint64_t> seen = {KeyOf(kStart)};
-    std::deque<THero> open = {kStart};
-    while (!open.empty()) {
-        const THero hero = open.front();
-        open.pop_front();
-        stage.ForEachTouched(hero, [&](int i) { reached[i] = true; });
-        for (const TKeys& keys : kAllKeys) {
-            const THero next = Step(hero, keys);
-            if (seen.insert(KeyOf(next)).second) open.push_back(next);
+// Every state the hero can reach from the start, with the state each set of keys leads to. The
+// states are numbered in the order a breadth-first search meets them, so the start is 0 and a
+// lower number is never further from it.
+class TStateGraph {
+public:
+    static constexpr int kMoves = static_cast<int>(std::size(kAllKeys));
+
+    TStateGraph() {
+        Add(kStart, -1, -1);
+        for (int32_t from = 0; from < Size(); ++from) {
+            const THero hero = states_[from];  // Add may move the vector
+            for (int k = 0; k < kMoves; ++k) moves_[from][k] = Add(Step(hero, kAllKeys[k]), from, k);
         }
     }
+
+    int32_t Size() const { return static_cast<int32_t>(states_.size()); }
+    const THero& State(int32_t i) const { return states_[i]; }
+    int32_t Move(int32_t from, int k) const { return moves_[from][k]; }
+
+    // The shortest key sequence that leads from the start to state i.
+    std::vector<TKeys> PathTo(int32_t i) const {
+        std::vector<TKeys> path;
+        for (; parent_[i] >= 0; i = parent_[i]) path.push_back(kAllKeys[parentKeys_[i]]);
+        return {path.rbegin(), path.rend()};
+    }
+
+private:
+    int32_t Add(const THero& hero, int32_t parent, int keys) {
+        const auto [at, fresh] = index_.emplace(KeyOf(hero), Size());
+        if (fresh) {
+            states_.push_back(hero);
+            moves_.emplace_back();
+            parent_.push_back(parent);
+            parentKeys_.push_back(static_cast<int8_t>(keys));
+        }
+        return at->second;
+    }
+
+    std::vector<THero> states_;
+    std::vector<std::array<int32_t, kMoves>> moves_;
+    std::vector<int32_t> parent_;
+    std::vector<int8_t> parentKeys_;
+    std::unordered_map<uint64_t, int32_t> index_;
+};
+
+// The pickups collectable from the start by any sequence of keys.
+std::vector<bool> ReachablePickups(const TStage& stage, const TStateGraph& graph) {
+    std::vector<bool> reached(stage.PickupCount(), false);
+    for (int32_t i = 0; i < graph.Size(); ++i)
+        stage.ForEachTouched(graph.State(i), [&](int p) { reached[p] = true; });
     return reached;
+}
+
+// The strongly connected components of the graph (Tarjan's algorithm, walked with explicit stacks
+// since a component can hold hundreds of thousands of states): each state's component number.
+std::vector<int32_t> ComponentOf(const TStateGraph& graph) {
+    const int32_t n = graph.Size();
+    std::vector<int32_t> order(n, -1), low(n, 0), component(n, -1);
+    std::vector<int32_t> open;                  // states visited whose component isn't closed yet
+    std::vector<std::pair<int32_t, int>> walk;  // the depth-first path: a state and its next move
+    int32_t visited = 0, components = 0;
+    auto visit = [&](int32_t s) {
+        order[s] = low[s] = visited++;
+        open.push_back(s);
+        walk.push_back({s, 0});
+    };
+    for (int32_t root = 0; root < n; ++root) {
+        if (order[root] >= 0) continue;
+        visit(root);
+        while (!walk.empty()) {
+            const int32_t s = walk.back().first;
+            if (walk.back().second < TStateGraph::kMoves) {
+                const int32_t next = graph.Move(s, walk.back().second++);
+                if (order[next] < 0) visit(next);
+                else if (component[next] < 0) low[s] = std::min(low[s], order[next]);
+                continue;
+            }
+            walk.pop_back();
+            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[s]);
+            if (low[s] != order[s]) continue;
+            int32_t member;
+            do {
+                member = open.back();
+                open.pop_back();
+                component[member] = components;
+            } while (member != s);
+            ++components;
+        }
+    }
+    return component;
+}
+
+// A set of states that the hero, once in it, can never leave, while it can't get back to the
+// start from there either.
+struct TTrap {
+    int32_t entry;     // its state nearest to the start
+    int pickups = 0;   // the pickups that can still be collected inside it
+    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;  // heroX, heroY
+};
+
+// The closed sets of states that don't hold the start: the hero can only ever collect the pickups
+// that lie inside such a set once it is in it, so the stage stays winnable only if that's enough.
+std::vector<TTrap> Traps(const TStage& stage, const TStateGraph& graph) {
+    const std::vector<int32_t> component = ComponentOf(graph);
+    std::vector<bool> closed(graph.Size(), true);  // by component number, which never exceeds it
+    for (int32_t s = 0; s < graph.Size(); ++s)
+        for (int k = 0; k < TStateGraph::kMoves; ++k)
+            if (component[graph.Move(s, k)] != component[s]) closed[component[s]] = false;
+    closed[component[0]] = false;
+    std::map<int32_t, TTrap> traps;
+    std::map<int32_t, std::vector<bool>> collectable;
+    for (int32_t s = 0; s < graph.Size(); ++s) {
+        if (!closed[component[s]]) continue;
+        TTrap& trap = traps.try_emplace(component[s], TTrap{s}).first->second;
+        const THero& hero = graph.State(s);
+        trap.left = std::min(trap.left, hero.x);
+        trap.right = std::max(trap.right, hero.x);
+        trap.top = std::min(trap.top, hero.y);
+        trap.bottom = std::max(trap.bottom, hero.y);
+        std::vector<bool>& inside =
+            collectable.try_emplace(component[s], stage.PickupCount(), false).first->second;
+        stage.ForEachTouched(hero, [&](int p) { inside[p] = true; });
+    }
+    std::vector<TTrap> result;
+    for (auto& [number, trap] : traps) {
+        const std::vector<bool>& inside = collectable[number];
+        trap.pickups = static_cast<int>(std::count(inside.begin(), inside.end(), true));
+        result.push_back(trap);
+    }
+    return result;
 }
 
 // A stage played by a greedy route: always to the nearest pickup not yet collected, in passes.
@@ -179,20 +307,29 @@ TRoute GreedyRoute(const TStage& stage) {
     return route;
 }
 
+// Passes as runs of the same keys, Up only on a run's first pass: (passes, "R", "L", "U", "RU",
+// "LU" or "-").
+std::vector<std::pair<size_t, std::string>> KeyRuns(const std::vector<TKeys>& passes) {
+    std::vector<std::pair<size_t, std::string>> runs;
+    size_t i = 0;
+    while (i < passes.size()) {
+        const TKeys keys = passes[i];
+        size_t run = 1;
+        while (i + run < passes.size() && !passes[i + run].up && passes[i + run].right == keys.right &&
+               passes[i + run].left == keys.left)
+            ++run;
+        const std::string held =
+            std::string(keys.right ? "R" : "") + (keys.left ? "L" : "") + (keys.up ? "U" : "");
+        runs.push_back({run, held.empty() ? "-" : held});
+        i += run;
+    }
+    return runs;
+}
+
 // The route file: see tests/quorple/data/route.txt for the format.
 void WriteRoute(std::ostream& out, int stageValue, const TRoute& route) {
     out << "stage " << stageValue << "\n";
-    size_t i = 0;
-    while (i < route.passes.size()) {
-        const TKeys keys = route.passes[i];
-        size_t run = 1;
-        while (i + run < route.passes.size() && !route.passes[i + run].up &&
-               route.passes[i + run].right == keys.right && route.passes[i + run].left == keys.left)
-            ++run;
-        std::string held = std::string(keys.right ? "R" : "") + (keys.left ? "L" : "") + (keys.up ? "U" : "");
-        out << run << " " << (held.empty() ? "-" : held) << "\n";
-        i += run;
-    }
+    for (const auto& [passes, keys] : KeyRuns(route.passes)) out << passes << " " << keys << "\n";
 }
 
 class ShippedStages : public QuorpleTest {
@@ -208,20 +345,90 @@ protected:
     }
 };
 
-TEST_F(ShippedStages, EveryPlayableStageHasFiftyReachablePickups) {
-    for (int stageValue = kFirstRegularStage; stageValue <= kBonusStage; ++stageValue) {
-        const TStage stage(stageValue);
-        const std::vector<bool> reached = ReachablePickups(stage);
-        const int count = static_cast<int>(std::count(reached.begin(), reached.end(), true));
-        std::string unreached;
-        for (int i = 0; i < stage.PickupCount(); ++i)
-            if (!reached[i]) unreached += " " + stage.CellOf(i);
-        std::printf("stage value %d: %d of %d pickups reachable%s%s\n", stageValue, count, stage.PickupCount(),
-                    unreached.empty() ? "" : "; out of reach at cells", unreached.c_str());
-        EXPECT_GE(count, kPickupsToFinish) << "stage value " << stageValue << ": " << count << " of "
-                                           << stage.PickupCount() << " pickups reachable";
+// Each playable stage on its own: stage values 2 to 6 are regular stages 1 to 5, 7 the bonus.
+class ShippedStage : public ShippedStages, public ::testing::WithParamInterface<int> {};
+
+// From the start at least 50 pickups must be in reach, and wherever the hero goes from there it
+// must be able to get back or still find 50: a stage the hero can be shut into otherwise ends
+// only when the time runs out.
+TEST_P(ShippedStage, FiftyPickupsStayInReachWhereverTheHeroGoes) {
+    const int stageValue = GetParam();
+    const TStage stage(stageValue);
+    const TStateGraph graph;
+    const std::vector<bool> reached = ReachablePickups(stage, graph);
+    const int count = static_cast<int>(std::count(reached.begin(), reached.end(), true));
+    std::string unreached;
+    for (int i = 0; i < stage.PickupCount(); ++i)
+        if (!reached[i]) unreached += " " + stage.CellOf(i);
+    std::printf("stage value %d: %d hero states, %d of %d pickups reachable%s%s\n", stageValue, graph.Size(),
+                count, stage.PickupCount(), unreached.empty() ? "" : "; out of reach at cells", unreached.c_str());
+    EXPECT_GE(count, kPickupsToFinish) << count << " of " << stage.PickupCount() << " pickups reachable";
+
+    for (const TTrap& trap : Traps(stage, graph)) {
+        if (trap.pickups >= kPickupsToFinish) continue;
+        std::string keys;
+        for (const auto& [passes, held] : KeyRuns(graph.PathTo(trap.entry)))
+            keys += (keys.empty() ? "" : ", ") + std::to_string(passes) + " " + held;
+        // The hero's collision box spans heroX + 4 to + 11 and heroY + 5 to + 15.
+        ADD_FAILURE() << "a trap with " << trap.pickups << " pickups in it, in columns "
+                      << (trap.left + 4) / 8 << " to " << (trap.right + 11) / 8 << " and rows "
+                      << (trap.top + 5) / 8 << " to " << (trap.bottom + 15) / 8
+                      << ", entered from the start by the passes " << keys
+                      << " (each run: passes, keys held, Up pressed on its first pass only)";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStage, ::testing::Range(kFirstRegularStage, kBonusStage + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == kBonusStage ? std::string("Bonus")
+                                                              : "Stage" + std::to_string(info.param - 1);
+                         });
+
+struct TPitCase {
+    const char* name;
+    int depth;    // rows from the top of the step beside the pit down to the pit's floor
+    int pickups;  // lying on the pit's floor
+    bool trapped;
+};
+void PrintTo(const TPitCase& pit, std::ostream* out) { *out << pit.name; }
+
+// The search itself on a stage of the test's own: from the start the hero climbs two steps, two
+// and four rows high, and can drop into a pit between the higher one and a wall it can't pass.
+// A jump rises 21 pixels, so a pit two rows (16 pixels) deep lets it out and three rows don't.
+class PitTest : public ShippedStages, public ::testing::WithParamInterface<TPitCase> {};
+
+TEST_P(PitTest, IsATrapOnlyWhenTheHeroCantClimbOutOrFinishInIt) {
+    const TPitCase& pit = GetParam();
+    SetCells(0, 0, 64, 48, kOpenCell);
+    SetCells(0, 0, 64, 1, kSolidCell);
+    SetCells(0, 47, 64, 1, kSolidCell);
+    SetCells(0, 0, 1, 48, kSolidCell);
+    SetCells(63, 0, 1, 48, kSolidCell);
+    SetCells(6, 45, 2, 2, kSolidCell);
+    SetCells(8, 43, 2, 4, kSolidCell);
+    SetCells(10, 43 + pit.depth, 2, 4 - pit.depth, kSolidCell);
+    SetCells(12, 1, 1, 46, kSolidCell);
+    const int bottomRow = 42 + pit.depth;
+    const TStage stage(std::vector<std::pair<int32_t, int32_t>>(pit.pickups, {80, bottomRow * 8}));
+    const TStateGraph graph;
+
+    int traps = 0;
+    for (const TTrap& trap : Traps(stage, graph)) {
+        EXPECT_EQ(trap.pickups, pit.pickups);
+        EXPECT_EQ((trap.bottom + 15) / 8, bottomRow) << "the trap lies in the pit";
+        if (trap.pickups < kPickupsToFinish) ++traps;
+    }
+    EXPECT_EQ(traps, pit.trapped ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PitTest,
+                         ::testing::Values(TPitCase{"OneJumpDeep", 2, 0, false},
+                                           TPitCase{"ThreeRowsDeep", 3, 0, true},
+                                           TPitCase{"FourRowsDeep", 4, 1, true},
+                                           TPitCase{"FourRowsDeepWithFiftyPickups", 4, 50, false}),
+                         [](const ::testing::TestParamInfo<TPitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The route is written beside the test programs; tests/quorple/data/route.txt is its recorded copy,
 // which the route test plays through the whole game.
