@@ -84,6 +84,34 @@ TEST_F(ListTest, RemovingAnElementNotInTheListChangesNothing) {
     EXPECT_EQ(list.Count(), 5);
 }
 
+// Long lists: the removed nodes chained behind a walk must not be released one call inside another.
+// Clearing ends the walk; removing all but the last element lets it go on to the last.
+TEST(LongListTest, ClearingOrRemovingDuringAWalkOfALongListEndsCleanly) {
+    constexpr int kLength = 300000;
+    for (bool clear : {true, false}) {
+        TList<TItem> list;
+        itemsOfTest = &list;
+        for (int id = 0; id < kLength; ++id) list.AddLast(std::make_shared<TItem>(0, id));
+        std::vector<int> visited;
+        for (const auto& item : list) {
+            visited.push_back(item->id);
+            if (item->id != 0) continue;
+            if (clear) {
+                list.Clear();
+            } else {
+                std::vector<std::shared_ptr<TItem>> all = list.ToArray();
+                all.pop_back();
+                for (const auto& each : all) each->Vanish();  // front first, so each is found at once
+            }
+            EXPECT_EQ(item->id, 0) << "the visited element stays valid";
+        }
+        itemsOfTest = nullptr;
+        const std::vector<int> expected = clear ? std::vector<int>{0} : std::vector<int>{0, kLength - 1};
+        EXPECT_EQ(visited, expected) << (clear ? "clear" : "remove");
+        EXPECT_EQ(list.Count(), clear ? 0 : 1);
+    }
+}
+
 TEST(ListSortTest, SortIsAscendingAndKeepsTheOrderOfEqualKeys) {
     TList<TItem> list;
     const int keys[] = {3, 1, 2, 1, 3, 0, 2, 1};

@@ -29,6 +29,16 @@ const std::vector<std::string>& RegisteredRecordTypes();
 template <class T>
 class TList {
     struct Node {
+        Node() = default;
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+        // Removed nodes behind a walk stay chained, and a chain may be as long as the list: release
+        // the run of nodes that only this one holds in a loop, so the stack never grows with it.
+        ~Node() {
+            std::shared_ptr<Node> rest = std::move(next);
+            while (rest && rest.use_count() == 1) rest = std::move(rest->next);
+        }
+
         std::shared_ptr<T> value;
         std::shared_ptr<Node> next;
         Node* prev = nullptr;
