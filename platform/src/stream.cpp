@@ -2,6 +2,7 @@
 // Relies on stream.h and the C library's FILE streams.
 #include "platform/stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -11,10 +12,23 @@ namespace {
 // A file that no one may write is never opened for writing, even by a user whom the system would
 // let write anyway.
 bool MarkedReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// Asked of the open file itself, so a stream made on any FILE knows whether it may read. Only a
+// descriptor known to be write only refuses.
+bool OpenForReading(std::FILE* file) {
+    if (!file) return false;
+    const int fd = fileno(file);
+    const int mode = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+    return mode == -1 || (mode & O_ACCMODE) != O_WRONLY;
+}
 }  // namespace
 
+TStream::TStream(std::FILE* file) : file_(file), readable_(OpenForReading(file)) {}
+
+// A write-only stream refuses before touching the file: a failed read would set the file's error
+// flag, and Close would then report good writes as lost.
 bool TStream::ReadFloat(float& value) {
-    if (!file_) return false;
+    if (!file_ || !readable_) return false;
     PrepareFor(Direction::Reading);
     uint8_t bytes[4];
     if (std::fread(bytes, 1, 4, file_) != 4) return false;

@@ -63,6 +63,18 @@ TEST_F(StreamTest, ReadingThenWritingOnOneStreamLandsAfterTheRead) {
     EXPECT_EQ(ReadFile(path_), (std::vector<uint8_t>{1, 2, 3, 4, 0x00, 0x50, 0x43, 0x47}));
 }
 
+TEST_F(StreamTest, AReadRefusedByAWriteOnlyStreamLeavesItsWritesGood) {
+    TStreamPtr stream = CreateFileStream(path_);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(stream->WriteFloat(1.0f));
+    float value = 7.0f;
+    EXPECT_FALSE(stream->ReadFloat(value));
+    EXPECT_EQ(value, 7.0f);
+    EXPECT_TRUE(stream->WriteFloat(2.0f));
+    EXPECT_TRUE(stream->Close());
+    EXPECT_EQ(ReadFile(path_), (std::vector<uint8_t>{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40}));
+}
+
 TEST_F(StreamTest, OpeningNeedsAnExistingFileThatAllowsTheAccess) {
     EXPECT_FALSE(OpenFileStream(path_, true, true));
     EXPECT_FALSE(OpenFileStream(path_, true, false));

@@ -9,12 +9,13 @@
 // An open file. Closing is also done when the last reference goes.
 class TStream {
 public:
-    explicit TStream(std::FILE* file) : file_(file) {}
+    explicit TStream(std::FILE* file);
     ~TStream() { Close(); }
     TStream(const TStream&) = delete;
     TStream& operator=(const TStream&) = delete;
 
-    // Reads 4 bytes as a little-endian single; false (value untouched) when fewer are left.
+    // Reads 4 bytes as a little-endian single; false (value untouched) when fewer are left or the
+    // stream is write only.
     bool ReadFloat(float& value);
     // Writes 4 bytes; false on failure.
     bool WriteFloat(float value);
@@ -26,6 +27,7 @@ private:
     void PrepareFor(Direction direction);
 
     std::FILE* file_;
+    bool readable_;
     Direction last_ = Direction::None;
 };
 using TStreamPtr = std::shared_ptr<TStream>;
