@@ -9,6 +9,7 @@
 #include "draw_internal.h"
 #include "font.h"
 #include "framebuffer.h"
+#include "image_limits.h"
 #include "platform/display.h"
 
 namespace {
@@ -402,7 +403,9 @@ void CaptureImageFrame(const TImagePtr& image, int x, int y, int frame) {
     CopyArea(x, y, image->Width(), image->Height(), image->Pixels(frame));
 }
 
+// An empty area gives an empty pixmap; one beyond the image limit gives none.
 TPixmapPtr CapturePixmap(int x, int y, int w, int h) {
+    if (!WithinImageLimit(std::max(w, 0), std::max(h, 0))) return nullptr;
     auto pixmap = std::make_shared<TPixmap>(w, h);
     CopyArea(x, y, pixmap->Width(), pixmap->Height(), pixmap->Pixels());
     return pixmap;

@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "image_limits.h"
 #include "platform/image.h"
 #include "png_rows.h"
 
 namespace {
-// No image of ours comes near this; a bad call can't ask for gigabytes.
-constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
-
 size_t PixelCount(int width, int height) {
     return static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
 }
 
 bool SensibleSize(int width, int height, int frames) {
-    return width > 0 && height > 0 && frames > 0 &&
-           static_cast<int64_t>(width) * height * frames <= kMaxImagePixels;
+    return width > 0 && height > 0 && frames > 0 && WithinImageLimit(width, height, frames);
 }
 
 // Cuts the rows of a sheet into frames as they are decoded, so the whole sheet is never held.

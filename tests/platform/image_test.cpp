@@ -2,11 +2,13 @@
 // blank images and pixmaps. Relies on the headless backend and hand-built PNGs.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "headless_fixture.h"
+#include "platform/display.h"
 #include "platform/image.h"
 #include "png_fixture.h"
 
@@ -176,5 +178,21 @@ TEST_F(ImageTest, BlankImagesAreTransparentAndPixmapsIgnoreOutsidePixels) {
     EXPECT_EQ(pixmap.ReadPixel(1, 1), -1);
     EXPECT_EQ(pixmap.ReadPixel(2, 0), 0);
     EXPECT_EQ(std::vector<uint32_t>(pixmap.Pixels(), pixmap.Pixels() + 4), (std::vector<uint32_t>{0, 0, 0, 0xFFFFFFFF}));
+}
+
+// Sizes no picture of ours needs are refused at once rather than tried and failed in the allocator;
+// images and pixmaps share one limit.
+TEST_F(ImageTest, ImagesAndPixmapsBeyondTheSizeLimitAreRefused) {
+    const struct { int w, h, frames; } huge[] = {
+        {(1 << 26) + 1, 1, 1}, {1 << 16, 1 << 16, 1}, {INT_MAX, INT_MAX, INT_MAX}};
+    for (const auto& size : huge) {
+        EXPECT_FALSE(CreateBlankImage(size.w, size.h, size.frames, 0)) << size.w << " x " << size.h;
+        EXPECT_FALSE(CapturePixmap(0, 0, size.w, size.h)) << size.w << " x " << size.h;
+    }
+    EXPECT_FALSE(CreateBlankImage(1 << 13, 1 << 13, 2, 0)) << "every frame counts";
+    ASSERT_TRUE(OpenDisplay(64, 48, 0, 60, 0));
+    const TPixmapPtr whole = CapturePixmap(0, 0, 64, 48);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->ReadPixel(63, 47), static_cast<int32_t>(0xFF000000u));
 }
 }  // namespace
