@@ -70,9 +70,9 @@ void ResetDisplayState() {
     displayHeight = 0;
 }
 
+// Nothing of the layer changes until the backend has opened the display: after a failure the game
+// still has its back buffer, its drawing state and its keys.
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags) {
-    displayWidth = 0;
-    displayHeight = 0;
     if (width <= 0 || height <= 0 || width > kMaxDisplaySide || height > kMaxDisplaySide)
         return false;
     if (!backend::OpenDisplay(width, height, depth, hertz, flags | rendererFlags,

@@ -77,6 +77,34 @@ TEST_F(DisplayTest, OpenDisplayForgetsKeysAndResetsBufferAndDrawingState) {
     EXPECT_EQ(draw.scaleX, 1.0f);
 }
 
+// The game may draw on, or try again: nothing of the open display is lost to a failed attempt.
+TEST_F(DisplayTest, AFailedOpenLeavesSizesBufferDrawingStateAndKeysAsTheyWere) {
+    const struct {
+        const char* what;
+        bool backendFails;
+        int width, height;
+    } failures[] = {{"no display", true, 80, 60}, {"impossible size", false, 0, 60}};
+    for (const auto& failure : failures) {
+        HeadlessReset();
+        ASSERT_TRUE(OpenDisplay(64, 48, 0, 60, 0));
+        SetDrawColor(10, 20, 30);
+        FillRect(0, 0, 1, 1);
+        HeadlessKeyDown(kKeyEnter);
+        KeyHeld(kKeyEnter);  // the press has arrived
+        HeadlessFailDisplayOpens(failure.backendFails);
+        EXPECT_FALSE(OpenDisplay(failure.width, failure.height, 0, 60, 0)) << failure.what;
+        EXPECT_EQ(DisplayWidth(), 64) << failure.what;
+        EXPECT_EQ(DisplayHeight(), 48) << failure.what;
+        EXPECT_EQ(BackBufferWidth(), 64) << failure.what;
+        EXPECT_EQ(BackBufferHeight(), 48) << failure.what;
+        EXPECT_EQ(BackBufferPixels()[0], 0xFF0A141Eu) << failure.what;
+        EXPECT_EQ(TheDrawState().r, 10) << failure.what;
+        EXPECT_EQ(KeyHeld(kKeyEnter), 1) << failure.what;
+        EXPECT_EQ(KeyPressCount(kKeyEnter), 1) << failure.what;
+        EXPECT_EQ(HeadlessDisplayLog().size(), 1u) << failure.what;
+    }
+}
+
 TEST_F(DisplayTest, ImpossibleSizesOpenNothing) {
     for (auto size : {std::pair{0, 480}, std::pair{640, -1}, std::pair{100000, 10}})
         EXPECT_FALSE(OpenDisplay(size.first, size.second, 0, 60, 0));

@@ -42,6 +42,7 @@ struct THeadlessState {
     std::string lastError;
     int presentCount = 0;
     bool pointerHidden = false;
+    bool failDisplayOpens = false;
     bool running = false;
     uint32_t idleWaitMs = 0;
     TPacer pacer;
@@ -103,6 +104,7 @@ bool RendererAvailable(RendererKind kind) {
 
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags, RendererKind,
                  const std::string& caption) {
+    if (state.failDisplayOpens) return false;
     state.displayLog.push_back(
         {width, height, depth, hertz, flags, RendererName(CurrentRenderer()), caption});
     state.pacer.Start(state.clockMs, hertz);
@@ -169,6 +171,7 @@ void HeadlessReset(uint32_t startMs) {
     state.lastError.clear();
     state.presentCount = 0;
     state.pointerHidden = false;
+    state.failDisplayOpens = false;
     state.idleWaitMs = 0;
     state.pacer.Start(startMs, 60);
     ResetRandom();
@@ -188,6 +191,8 @@ void HeadlessSetRenderers(bool d3d7, bool d3d9, bool opengl) {
 }
 
 void HeadlessSetHook(HeadlessHook hook) { state.hook = std::move(hook); }
+
+void HeadlessFailDisplayOpens(bool fail) { state.failDisplayOpens = fail; }
 
 int HeadlessRun(void (*gameMain)()) {
     state.running = true;

@@ -38,7 +38,8 @@ std::string RendererName(const TRenderer* renderer);
 // Closes any earlier display and opens a window (depth 0) or the full screen at that depth.
 // Buffers black, drawing state reset, key states forgotten; hertz paces PresentFrame(-1).
 // Where the full-screen mode is refused the desktop's full screen shows the frame stretched;
-// where full screen fails altogether a window opens. False only when no display could be opened.
+// where full screen fails altogether a window opens. False only when no display could be opened;
+// the sizes, back buffer, drawing state and key states then stay as they were.
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags);
 int DisplayWidth();
 int DisplayHeight();

@@ -31,11 +31,15 @@ struct HeadlessDisplayOpen {
 };
 
 // Resets the whole platform: no display, keys up, clock at startMs, random generator at its fixed
-// state, logs empty, hook cleared, all three renderers available and Direct3D 9 the default.
+// state, logs empty, hook cleared, all three renderers available and Direct3D 9 the default,
+// displays opening.
 void HeadlessReset(uint32_t startMs = 0);
 // Which renderers exist (tests of the renderer choice); call after HeadlessReset.
 void HeadlessSetRenderers(bool d3d7, bool d3d9, bool opengl);
 void HeadlessSetHook(HeadlessHook hook);
+// While on, the backend fails every OpenDisplay, as on a machine without a display; the reset
+// turns it off.
+void HeadlessFailDisplayOpens(bool fail);
 
 // Runs a game's main routine until ExitProgram, FatalError or HeadlessStop; returns the exit code
 // (0, 1, or HeadlessStop's code).
