@@ -59,6 +59,7 @@ std::vector<ColourCase> ColourCases() {
     keyedPalette.spec.paletteAlpha = {255, 0};
     cases.push_back(keyedPalette);
     cases.push_back({"rgb", Spec(PNG_COLOR_TYPE_RGB, 8, {0, 0, 0, 255, 128, 1}), {0xFF000000, 0xFFFF8001}, false});
+    cases.push_back({"rgb near black", Spec(PNG_COLOR_TYPE_RGB, 8, {0, 0, 0, 0, 0, 1}), {0xFF000000, 0xFF000001}, false});
     ColourCase keyedRgb{"rgb with tRNS", Spec(PNG_COLOR_TYPE_RGB, 8, {0, 0, 0, 255, 128, 1}), {0xFF000000, 0x00FF8001}, true};
     keyedRgb.spec.keyed = true;
     keyedRgb.spec.key.red = 255;
