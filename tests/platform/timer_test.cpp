@@ -54,20 +54,27 @@ TEST_F(TimerTest, TickerWaitCallsTheHookBeforeTheClockMoves) {
     EXPECT_EQ(seen, (std::vector<uint32_t>{kNearWrap, kNearWrap + 16}));
 }
 
-TEST_F(TimerTest, PacedPresentsTakeOneSecondPerSixtyFrames) {
-    ASSERT_TRUE(OpenDisplay(64, 48, 0, 60, 0));
-    uint32_t start = HeadlessClock();
-    uint32_t last = start;
-    for (int frame = 0; frame < 60; ++frame) {
-        PresentFrame(-1);
-        uint32_t step = HeadlessClock() - last;
-        EXPECT_TRUE(step == 16 || step == 17) << "frame " << frame << ": " << step;
-        last = HeadlessClock();
+// A second's worth of paced presents takes one second, neither less nor more, at the rate that
+// OpenDisplay was given; each step is the period rounded down or up.
+TEST_F(TimerTest, PacedPresentsTakeOneSecondPerSecondOfFramesAtTheDisplaysRate) {
+    for (int hertz : {60, 50, 75}) {
+        ASSERT_TRUE(OpenDisplay(64, 48, 0, hertz, 0));
+        const int presentsBefore = HeadlessPresentCount();
+        const uint32_t shortStep = 1000 / hertz;
+        const uint32_t longStep = (1000 + hertz - 1) / hertz;
+        uint32_t start = HeadlessClock();
+        uint32_t last = start;
+        for (int frame = 0; frame < hertz; ++frame) {
+            PresentFrame(-1);
+            uint32_t step = HeadlessClock() - last;
+            EXPECT_TRUE(step == shortStep || step == longStep) << hertz << " Hz, frame " << frame << ": " << step;
+            last = HeadlessClock();
+        }
+        EXPECT_EQ(HeadlessClock() - start, 1000u) << hertz << " Hz";
+        PresentFrame(0);
+        EXPECT_EQ(HeadlessClock() - start, 1000u) << hertz << " Hz: an unpaced present waits for nothing";
+        EXPECT_EQ(HeadlessPresentCount() - presentsBefore, hertz + 1);
     }
-    EXPECT_EQ(HeadlessClock() - start, 1000u);
-    PresentFrame(0);
-    EXPECT_EQ(HeadlessClock() - start, 1000u);
-    EXPECT_EQ(HeadlessPresentCount(), 61);
 }
 
 TEST_F(TimerTest, PacedPresentMoreThanAPeriodLateRestartsFromNow) {
