@@ -1,14 +1,59 @@
-// Start-up and the title: the colour keys read through the back buffer, the order of the start,
-// the title's prompt and Enter, and the file at fault named when the sheet or a sound can't be had.
-// Relies on test_support.h.
+// Start-up and the title: the objects the game creates, the colour keys read through the back
+// buffer, the order of the start, the title's moving parts, its prompt and Enter, and the file at
+// fault named when the sheet or a sound can't be had. Relies on stage_support.h.
 #include <algorithm>
 #include <fstream>
 
-#include "test_support.h"
+#include "stage_support.h"
 
 namespace {
 
 class StartupTest : public QuorpleTest {};
+
+// The tunes loop and the effects play once; every cut has the frames the game draws, the screens'
+// last one (the cloud layer) included.
+TEST_F(StartupTest, CreatesTheFourCutsAndTheFiveSounds) {
+    ASSERT_TRUE(StandardSheet().Save());
+    SetUpGameObjects();
+    struct Sound { const TSoundPtr& sound; const char* path; bool loops; };
+    for (const Sound& s : {Sound{pickupSound, "data/0.ogg", false}, Sound{jumpSound, "data/1.ogg", false},
+                           Sound{landSound, "data/2.ogg", false}, Sound{titleMusic, "data/b.ogg", true},
+                           Sound{gameMusic, "data/g.ogg", true}}) {
+        ASSERT_TRUE(s.sound) << s.path;
+        EXPECT_EQ(s.sound->path, s.path);
+        EXPECT_EQ(s.sound->loops, s.loops) << s.path;
+    }
+    struct Cut { const TImagePtr& strip; TCut cell; int frames; };
+    for (const Cut& c : {Cut{digitsStrip, kDigitsCut, 64}, Cut{heroStrip, kHeroCut, 32},
+                         Cut{screenStrip, kScreenCut, 28}, Cut{tileStrip, kTileCut, 64}}) {
+        ASSERT_TRUE(c.strip);
+        EXPECT_EQ(c.strip->Width(), c.cell.width);
+        EXPECT_EQ(c.strip->Height(), c.cell.height);
+        EXPECT_EQ(c.strip->FrameCount(), c.frames) << c.cell.width << " x " << c.cell.height;
+    }
+}
+
+// One black pixel in a painted frame of each cut lets the colour beneath show through.
+TEST_F(StartupTest, BlackPixelsOfTheSheetAreHolesInEveryCut) {
+    constexpr uint32_t kBeneath = 0xFF405060u;
+    constexpr uint32_t kPainted = 0xFF0000FFu;
+    struct Cut { const TImagePtr& strip; TCut cell; int frame; };
+    const Cut cuts[] = {{digitsStrip, kDigitsCut, 5}, {heroStrip, kHeroCut, 16},
+                        {screenStrip, kScreenCut, 2}, {tileStrip, kTileCut, 24}};
+    TestSheet sheet = StandardSheet();
+    for (const Cut& c : cuts) {
+        sheet.FillFrame(c.cell, c.frame, kPainted);
+        sheet.SetFramePixel(c.cell, c.frame, 2, 3, kBlack);
+    }
+    ASSERT_TRUE(sheet.Save());
+    SetUpGameObjects();
+    for (const Cut& c : cuts) {
+        PaintBackBuffer(100, 100, 64, 48, kBeneath);
+        DrawFrame(c.strip, 100, 100, c.frame);
+        EXPECT_EQ(PixelAt(102, 103), kBeneath) << c.cell.width << " x " << c.cell.height;
+        EXPECT_EQ(PixelAt(103, 103), kPainted) << c.cell.width << " x " << c.cell.height;
+    }
+}
 
 TEST_F(StartupTest, ColourKeysAreTheSheetsTopRowAsDrawn) {
     TestSheet sheet = StandardSheet();
@@ -29,13 +74,15 @@ TEST_F(StartupTest, AFullyTransparentKeyOfASheetWithAlphaReadsBlack) {
 }
 
 // Key 2 and Enter pressed together in the menu: the menu ends, and the Enter doesn't reach the
-// title because opening the game's display forgets it.
+// title because opening the game's display forgets it. The best-score file appears while the menu
+// shows.
 TEST_F(StartupTest, StartsInOrderAndReachesTheTitle) {
     ASSERT_TRUE(StandardSheet().Save());
     if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
     std::vector<std::string> soundsAtTheMenu;
     KeyScript script;
     script.At(1, [&] { soundsAtTheMenu = HeadlessSoundLog(); })
+        .At(1, [] { WriteFileBytes("data/hiscore.dat", FloatBytes(123456.0f)); })
         .Tap(1, kKey2)
         .Tap(1, kKeyEnter)
         .StopAt(3);
@@ -55,6 +102,7 @@ TEST_F(StartupTest, StartsInOrderAndReachesTheTitle) {
     EXPECT_TRUE(HeadlessPointerHidden());
     EXPECT_TRUE(soundsAtTheMenu.empty()) << "the sounds load but none plays before the title";
     EXPECT_EQ(static_cast<uint32_t>(colorKeys[24]), KeyColor(24));
+    EXPECT_EQ(hiscore, 123456) << "the best score is read once the menu is over";
     EXPECT_EQ(playing, 0);
     EXPECT_EQ(SoundCount("data/b.ogg"), 1) << "the title music starts once";
     EXPECT_EQ(animCounter, 2);

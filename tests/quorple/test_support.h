@@ -89,9 +89,10 @@ TSoundPtr SilentSound(const std::string& path, bool loops = false);
 // How many times the sound of this path was started so far (the headless sound log).
 int SoundCount(const std::string& path);
 
-// Routine-level start: opens the 640 × 480 window, creates the program-wide objects as start-up
-// does from the sheet at data/g.png (which the test saved first) but with silent sounds of the five
-// names, reads the colour keys and clears the frame. Fails the test when a cut can't be made.
+// Routine-level start: opens the 640 × 480 window, creates the program-wide objects with the game's
+// own routine from the sheet at data/g.png (which the test saved first) and from short stand-ins for
+// the sound files that the test didn't put there itself, reads the colour keys and clears the frame.
+// Fails the test when the creation ends the program.
 void SetUpGameObjects();
 
 // Copies the five sound files that the asset build writes into ./data; false while they don't
