@@ -117,18 +117,53 @@ TEST_F(StartupTest, EscapeHeldAtThePassHeadEndsTheProgram) {
     EXPECT_EQ(HeadlessPresentCount(), 3);
 }
 
+// The title picture is opaque from its row 6 down, but for columns 28 to 35, which leave the left
+// half of the first decoration (x 28 to 43) in sight.
 class TitlePassTest : public QuorpleTest {
 protected:
     static constexpr uint32_t kPrompt = 0xFF00FFFFu;
+    static constexpr uint32_t kPicture = 0xFFC08040u;
 
     void SetUp() override {
         QuorpleTest::SetUp();
         TestSheet sheet = StandardSheet();
         sheet.SetFramePixel(kScreenCut, 5, 10, 40, kPrompt);
+        for (int y = 6; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (x < 28 || x > 35) sheet.SetFramePixel(kScreenCut, 2, x, y, kPicture);
         ASSERT_TRUE(sheet.Save());
         SetUpGameObjects();
     }
+
+    // The first row from `fromRow` down in column x that shows this colour; -1 for none.
+    static int FirstRowOf(int x, uint32_t argb, int fromRow = 0) {
+        for (int y = fromRow; y < 48; ++y)
+            if (PixelAt(x, y) == argb) return y;
+        return -1;
+    }
 };
+
+// Each decoration and the picture bob by up to a pixel on a phase of its own: the top rows below
+// follow the sines of (c - 8) * 9, c * 4, (c - 24) * 9 and (c - 32) * 9 at these frame counts and
+// no other phase. The first decoration lies under the picture (column 40 turns to the picture at
+// the picture's top row), the other two over it; the figure takes walk frame (c / 4 & 3) + 16.
+TEST_F(TitlePassTest, DecorationsAndPictureBobAndTheFigureWalks) {
+    struct Case { int32_t c; int first, picture, second, third, walkFrame; };
+    const Case cases[] = {{0, 1, 0, 15, 12, 16}, {8, 2, 1, 13, 12, 18}, {9, 2, 1, 13, 11, 18},
+                          {31, 2, 1, 15, 11, 19}, {52, 3, 0, 13, 11, 17}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("animCounter " + std::to_string(k.c));
+        ClearFrame();
+        animCounter = k.c;
+        TitlePass();
+        EXPECT_EQ(FirstRowOf(30, HeroColor(20)), k.first);
+        EXPECT_EQ(FirstRowOf(40, HeroColor(20)), k.first);
+        EXPECT_EQ(FirstRowOf(40, kPicture), 6 + k.picture);
+        EXPECT_EQ(FirstRowOf(5, HeroColor(20)), k.second);
+        EXPECT_EQ(FirstRowOf(50, HeroColor(20), 8), k.third) << "below the best score's digits";
+        EXPECT_EQ(PixelAt(32, 38), HeroColor(k.walkFrame));
+    }
+}
 
 // The prompt shows for 16 frames and hides for 16, by the frame counter.
 TEST_F(TitlePassTest, ThePromptBlinksWithTheFrameCounter) {
