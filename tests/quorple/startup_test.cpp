@@ -196,6 +196,7 @@ struct FaultCase {
     void (*prepare)();
     const char* names;  // the file the message names
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 void WriteFile(const char* path, const char* text) { std::ofstream(path, std::ios::binary) << text; }
 void NoSheet() {}
