@@ -111,10 +111,13 @@ TEST_F(BackdropTest, ThePlayPassScrollsTheLayersByTheView) {
 // are opaque all over, the middle layer only in its left half; all three stand at x 0, the near
 // one from row 16 down.
 TEST_F(BackdropTest, NearCoversMiddleAndMiddleCoversFar) {
-    constexpr uint32_t kFarColor = 0xFF101010u, kMiddleColor = 0xFF202020u, kNearColor = 0xFF303030u;
+    constexpr uint32_t kFarColor = 0xFF101010u;
+    constexpr uint32_t kMiddleColor = 0xFF202020u;
+    constexpr uint32_t kNearColor = 0xFF303030u;
     sheet.FillFrame(kScreenCut, kFar.frame, kFarColor);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 32; ++x) sheet.SetFramePixel(kScreenCut, kMiddle.frame, x, y, kMiddleColor);
+        for (int x = 0; x < 32; ++x)
+            sheet.SetFramePixel(kScreenCut, kMiddle.frame, x, y, kMiddleColor);
     sheet.FillFrame(kScreenCut, kNear.frame, kNearColor);
     Start();
     DrawBackdrop(0, 0);

@@ -86,7 +86,8 @@ TEST_F(PickupsTest, TestsTheUnmirroredStandingFrameWhateverTheHeroShows) {
         }
         for (int y = 0; y < 8; ++y) {
             sheet.SetFramePixel(kTileCut, 37, 4 + x, y, TileColor(37));
-            for (int frame = 38; frame <= 40; ++frame) sheet.SetFramePixel(kTileCut, frame, x, y, TileColor(frame));
+            for (int frame = 38; frame <= 40; ++frame)
+                sheet.SetFramePixel(kTileCut, frame, x, y, TileColor(frame));
         }
     }
     Start();

@@ -1,5 +1,5 @@
-// Helpers shared by quorple's tests: a fresh temp folder per test, sprite sheets of the test's own,
-// the game's objects set up without sound files, and whole-program runs under a key script.
+// Helpers shared by quorple's tests: a temp folder per test, sheets of the test's own, the game's
+// objects created on stand-in sounds, and whole-program runs under a key script.
 // Relies on GoogleTest, the headless backend and the game library (state.h, routines.h).
 #pragma once
 
