@@ -27,7 +27,8 @@ void RunEnterStage(TScreenRun& run, int32_t n) {
         if (point != HeadlessPoint::Present) return;
         screenRun->screens.push_back(ScreenShown());
         screenRun->prompts.push_back(PixelAt(635, 5) == kPromptColor);  // (63, 0) scaled ten times
-        if (screenRun->screens.size() == 1) screenRun->fileAtFirstFrame = FileBytes("data/hiscore.dat");
+        if (screenRun->screens.size() == 1)
+            screenRun->fileAtFirstFrame = FileBytes("data/hiscore.dat");
         if (static_cast<int>(screenRun->screens.size()) == screenRun->enterAt)
             HeadlessTapKey(kKeyEnter);
     });

@@ -16,9 +16,10 @@ TEST_F(StartupTest, CreatesTheFourCutsAndTheFiveSounds) {
     ASSERT_TRUE(StandardSheet().Save());
     SetUpGameObjects();
     struct Sound { const TSoundPtr& sound; const char* path; bool loops; };
-    for (const Sound& s : {Sound{pickupSound, "data/0.ogg", false}, Sound{jumpSound, "data/1.ogg", false},
-                           Sound{landSound, "data/2.ogg", false}, Sound{titleMusic, "data/b.ogg", true},
-                           Sound{gameMusic, "data/g.ogg", true}}) {
+    const Sound sounds[] = {{pickupSound, "data/0.ogg", false}, {jumpSound, "data/1.ogg", false},
+                            {landSound, "data/2.ogg", false},   {titleMusic, "data/b.ogg", true},
+                            {gameMusic, "data/g.ogg", true}};
+    for (const Sound& s : sounds) {
         ASSERT_TRUE(s.sound) << s.path;
         EXPECT_EQ(s.sound->path, s.path);
         EXPECT_EQ(s.sound->loops, s.loops) << s.path;
