@@ -89,6 +89,44 @@ TEST_F(BackdropTest, LayersStandWhereTheScrollAndTheDriftPutThem) {
     }
 }
 
+// The play pass scrolls by its view, (-ox, oy + 330): for the hero at (200, 200) in the open that
+// is (176, 139). The open cells' tile is see-through here, so the backdrop shows.
+TEST_F(BackdropTest, ThePlayPassScrollsTheLayersByTheView) {
+    sheet.FillFrame(kTileCut, 24, kBlack);
+    Start();
+    playing = 1;
+    stage = 2;
+    timeLeft = 1000;
+    heroX = 200;
+    heroY = 200;
+    fallSpeed = 0.0f;
+    PlayPass();
+    ASSERT_EQ(heroY, 200) << "a speed of 0.09 doesn't move the hero";
+    EXPECT_EQ(CopiesOf(kFar), Copies(53, 23));
+    EXPECT_EQ(CopiesOf(kMiddle), Copies(42, 13));
+    EXPECT_EQ(CopiesOf(kNear), Copies(40, 155));
+}
+
+// Where the layers overlap the later covers the earlier: far, then middle, then near. Far and near
+// are opaque all over, the middle layer only in its left half; all three stand at x 0, the near
+// one from row 16 down.
+TEST_F(BackdropTest, NearCoversMiddleAndMiddleCoversFar) {
+    constexpr uint32_t kFarColor = 0xFF101010u;
+    constexpr uint32_t kMiddleColor = 0xFF202020u;
+    constexpr uint32_t kNearColor = 0xFF303030u;
+    sheet.FillFrame(kScreenCut, kFar.frame, kFarColor);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 32; ++x)
+            sheet.SetFramePixel(kScreenCut, kMiddle.frame, x, y, kMiddleColor);
+    sheet.FillFrame(kScreenCut, kNear.frame, kNearColor);
+    Start();
+    DrawBackdrop(0, 0);
+    EXPECT_EQ(PixelAt(40, 5), kFarColor);
+    EXPECT_EQ(PixelAt(10, 5), kMiddleColor);
+    EXPECT_EQ(PixelAt(10, 20), kNearColor);
+    EXPECT_EQ(PixelAt(40, 20), kNearColor);
+}
+
 // A sky opaque only in its left half: the copy turned about (64, 48) fills the right half.
 TEST_F(BackdropTest, SkyByStageCompletedByItsTurnedCopy) {
     for (int sky = 24; sky <= 26; ++sky)

@@ -44,6 +44,10 @@ struct EqualKeysCase {
     int first, second;  // key `second` is given key `first`'s colour
     int expectClass;
 };
+std::string CaseName(const EqualKeysCase& c) {
+    return "Key" + std::to_string(c.second) + "TakesKey" + std::to_string(c.first) + "sColour";
+}
+void PrintTo(const EqualKeysCase& c, std::ostream* os) { *os << CaseName(c); }
 
 class EqualKeysTest : public EndFrameTest, public ::testing::WithParamInterface<EqualKeysCase> {};
 
@@ -59,7 +63,10 @@ TEST_P(EqualKeysTest, TheLaterKeysClassWins) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EqualKeysTest,
                          ::testing::Values(EqualKeysCase{1, 7, 3}, EqualKeysCase{7, 1, 3},
-                                           EqualKeysCase{0, 12, 4}, EqualKeysCase{0, 2, 2}));
+                                           EqualKeysCase{0, 12, 4}, EqualKeysCase{0, 2, 2}),
+                         [](const ::testing::TestParamInfo<EqualKeysCase>& info) {
+                             return CaseName(info.param);
+                         });
 
 TEST_F(EndFrameTest, UnscaledModeKeepsTheCornerAndBlacksOutTheRest) {
     Paint(0, 0, 64, 48, kUnlisted);

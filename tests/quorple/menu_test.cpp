@@ -23,6 +23,7 @@ struct MenuCase {
     int depth;
     int32_t displayMode;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuKeysTest : public MenuTest, public ::testing::WithParamInterface<MenuCase> {};
 

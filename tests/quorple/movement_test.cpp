@@ -142,6 +142,7 @@ struct WalkCase {
     int32_t startFacing;
     int32_t expectX, expectFacing, expectAnim;
 };
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkTest : public MovementTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -175,6 +176,7 @@ struct ProbeCase {
     int32_t x, y;
     int32_t expect;
 };
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeTest : public MovementTest, public ::testing::WithParamInterface<ProbeCase> {};
 
@@ -247,6 +249,7 @@ struct TriggerCase {
     int32_t stage, collected, timeLeft, score;
     int32_t expectStage;  // -1: no stage change
 };
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerTest : public PlayPassTest, public ::testing::WithParamInterface<TriggerCase> {};
 

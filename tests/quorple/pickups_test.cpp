@@ -70,21 +70,44 @@ TEST_F(PickupsTest, CollectsEveryTouchedPickupInOnePassAndKeepsTheOthers) {
     EXPECT_EQ(collected, 2);
 }
 
-// Only the hero's left four columns are opaque: were the test mirrored with the hero facing left,
-// the pickup right of the hero would be taken instead of the one over those columns.
+// The standing frame is opaque only in its left four columns, the walking and airborne frames only
+// in their right four, which is also where the standing frame lands mirrored. The first pickup
+// frame is opaque only in its right half, the later ones only in their left half. The hero faces
+// left showing frame 17 and the pickup shows frame 38, yet only the unmirrored standing frame
+// against the first pickup frame decides.
 TEST_F(PickupsTest, TestsTheUnmirroredStandingFrameWhateverTheHeroShows) {
-    sheet.FillFrame(kHeroCut, 16, kBlack);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 4; ++x) sheet.SetFramePixel(kHeroCut, 16, x, y, HeroColor(16));
+    for (int frame = 16; frame <= 19; ++frame) sheet.FillFrame(kHeroCut, frame, kBlack);
+    for (int frame = 37; frame <= 40; ++frame) sheet.FillFrame(kTileCut, frame, kBlack);
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 16; ++y) {
+            sheet.SetFramePixel(kHeroCut, 16, x, y, HeroColor(16));
+            for (int frame = 17; frame <= 19; ++frame)
+                sheet.SetFramePixel(kHeroCut, frame, 12 + x, y, HeroColor(frame));
+        }
+        for (int y = 0; y < 8; ++y) {
+            sheet.SetFramePixel(kTileCut, 37, 4 + x, y, TileColor(37));
+            for (int frame = 38; frame <= 40; ++frame)
+                sheet.SetFramePixel(kTileCut, frame, x, y, TileColor(frame));
+        }
+    }
     Start();
-    heroX = 204;
     facing = 1;
-    AddPickup(24, 25);  // x 192..199: left of the hero's frame
-    AddPickup(25, 25);  // x 200..207: over the hero's opaque columns 204..207
-    AddPickup(27, 25);  // x 216..223: over the hero's transparent right edge
-    UpdatePickups(0, 0);
-    EXPECT_EQ(collected, 1);
-    EXPECT_EQ(PickupXs(), (std::vector<int>{192, 216}));
+    struct Case { const char* name; int32_t heroX; int32_t collected; };
+    const Case cases[] = {
+        {"standing frame over the first pickup frame", 204, 1},
+        {"standing frame over the later pickup frames only", 200, 0},
+        {"shown or mirrored frame over the first pickup frame only", 190, 0},
+    };
+    for (const Case& c : cases) {
+        pickupList->Clear();
+        collected = 0;
+        heroX = c.heroX;
+        animCounter = 4;
+        AddPickup(25, 25);  // x 200..207
+        pickupList->ToArray()[0]->A = 3;
+        UpdatePickups(0, 0);
+        EXPECT_EQ(collected, c.collected) << c.name;
+    }
 }
 
 TEST_F(PickupsTest, ScoresTheWholeSecondsLeft) {

@@ -2,6 +2,8 @@
 // through the stage screens, the bonus stage and time up, on a course sheet of the test's own.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "stage_support.h"
 
 namespace {
@@ -13,6 +15,7 @@ struct TScreenRun {
     int enterAt = 2;  // Enter is tapped after this many frames
     std::vector<int> screens;
     std::vector<bool> prompts;
+    std::vector<uint8_t> fileAtFirstFrame;  // the best-score file as the first frame showed
 };
 TScreenRun* screenRun = nullptr;
 int32_t enteredStage = 0;
@@ -24,6 +27,8 @@ void RunEnterStage(TScreenRun& run, int32_t n) {
         if (point != HeadlessPoint::Present) return;
         screenRun->screens.push_back(ScreenShown());
         screenRun->prompts.push_back(PixelAt(635, 5) == kPromptColor);  // (63, 0) scaled ten times
+        if (screenRun->screens.size() == 1)
+            screenRun->fileAtFirstFrame = FileBytes("data/hiscore.dat");
         if (static_cast<int>(screenRun->screens.size()) == screenRun->enterAt)
             HeadlessTapKey(kKeyEnter);
     });
@@ -68,7 +73,7 @@ TEST_F(StageFlowTest, EnterStageBuildsTheStageAndShowsItsScreenUntilEnter) {
     EXPECT_EQ(pickupList->ToArray()[0]->X, 16);
     EXPECT_EQ(pickupList->ToArray()[0]->Y, 368);
     EXPECT_EQ(hiscore, 60000);
-    EXPECT_EQ(FileBytes("data/hiscore.dat"), FloatBytes(60000.0f));
+    EXPECT_EQ(run.fileAtFirstFrame, FloatBytes(60000.0f)) << "saved before the screen shows";
     EXPECT_EQ(heroX, 16);
     EXPECT_EQ(heroY, 360);
     EXPECT_EQ(facing, 0);
@@ -80,6 +85,23 @@ TEST_F(StageFlowTest, EnterStageBuildsTheStageAndShowsItsScreenUntilEnter) {
     EXPECT_EQ(score, 60000);
     EXPECT_EQ(HeadlessSoundLog().back(), "data/0.ogg");
     EXPECT_EQ(SoundCount("data/0.ogg"), 1);
+}
+
+// A score equal to the best saves nothing: the file keeps its bytes and its old modification time,
+// so it was neither rewritten nor replaced.
+TEST_F(StageFlowTest, AScoreEqualToTheBestLeavesTheFileAlone) {
+    Start();
+    const char* const path = "data/hiscore.dat";
+    WriteFileBytes(path, FloatBytes(60000.0f));
+    const fs::file_time_type yesterday = fs::last_write_time(path) - std::chrono::hours(24);
+    fs::last_write_time(path, yesterday);
+    ReadHiscore();
+    score = 60000;
+    TScreenRun run;
+    RunEnterStage(run, 2);
+    EXPECT_EQ(hiscore, 60000);
+    EXPECT_EQ(FileBytes(path), FloatBytes(60000.0f));
+    EXPECT_TRUE(fs::last_write_time(path) == yesterday) << "the file was written";
 }
 
 // The screen of each entry, and which screens end a game or keep the score at 0.

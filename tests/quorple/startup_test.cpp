@@ -1,14 +1,60 @@
-// Start-up and the title: the colour keys read through the back buffer, the order of the start,
-// the title's prompt and Enter, and the file at fault named when the sheet or a sound can't be had.
-// Relies on test_support.h.
+// Start-up and the title: the objects the game creates, the colour keys read through the back
+// buffer, the order of the start, the title's moving parts, its prompt and Enter, and the file at
+// fault named when the sheet or a sound can't be had. Relies on stage_support.h.
 #include <algorithm>
 #include <fstream>
 
-#include "test_support.h"
+#include "stage_support.h"
 
 namespace {
 
 class StartupTest : public QuorpleTest {};
+
+// The tunes loop and the effects play once; every cut has the frames the game draws, the screens'
+// last one (the cloud layer) included.
+TEST_F(StartupTest, CreatesTheFourCutsAndTheFiveSounds) {
+    ASSERT_TRUE(StandardSheet().Save());
+    SetUpGameObjects();
+    struct Sound { const TSoundPtr& sound; const char* path; bool loops; };
+    const Sound sounds[] = {{pickupSound, "data/0.ogg", false}, {jumpSound, "data/1.ogg", false},
+                            {landSound, "data/2.ogg", false},   {titleMusic, "data/b.ogg", true},
+                            {gameMusic, "data/g.ogg", true}};
+    for (const Sound& s : sounds) {
+        ASSERT_TRUE(s.sound) << s.path;
+        EXPECT_EQ(s.sound->path, s.path);
+        EXPECT_EQ(s.sound->loops, s.loops) << s.path;
+    }
+    struct Cut { const TImagePtr& strip; TCut cell; int frames; };
+    for (const Cut& c : {Cut{digitsStrip, kDigitsCut, 64}, Cut{heroStrip, kHeroCut, 32},
+                         Cut{screenStrip, kScreenCut, 28}, Cut{tileStrip, kTileCut, 64}}) {
+        ASSERT_TRUE(c.strip);
+        EXPECT_EQ(c.strip->Width(), c.cell.width);
+        EXPECT_EQ(c.strip->Height(), c.cell.height);
+        EXPECT_EQ(c.strip->FrameCount(), c.frames) << c.cell.width << " x " << c.cell.height;
+    }
+}
+
+// One black pixel in a painted frame of each cut lets the colour beneath show through.
+TEST_F(StartupTest, BlackPixelsOfTheSheetAreHolesInEveryCut) {
+    constexpr uint32_t kBeneath = 0xFF405060u;
+    constexpr uint32_t kPainted = 0xFF0000FFu;
+    struct Cut { const TImagePtr& strip; TCut cell; int frame; };
+    const Cut cuts[] = {{digitsStrip, kDigitsCut, 5}, {heroStrip, kHeroCut, 16},
+                        {screenStrip, kScreenCut, 2}, {tileStrip, kTileCut, 24}};
+    TestSheet sheet = StandardSheet();
+    for (const Cut& c : cuts) {
+        sheet.FillFrame(c.cell, c.frame, kPainted);
+        sheet.SetFramePixel(c.cell, c.frame, 2, 3, kBlack);
+    }
+    ASSERT_TRUE(sheet.Save());
+    SetUpGameObjects();
+    for (const Cut& c : cuts) {
+        PaintBackBuffer(100, 100, 64, 48, kBeneath);
+        DrawFrame(c.strip, 100, 100, c.frame);
+        EXPECT_EQ(PixelAt(102, 103), kBeneath) << c.cell.width << " x " << c.cell.height;
+        EXPECT_EQ(PixelAt(103, 103), kPainted) << c.cell.width << " x " << c.cell.height;
+    }
+}
 
 TEST_F(StartupTest, ColourKeysAreTheSheetsTopRowAsDrawn) {
     TestSheet sheet = StandardSheet();
@@ -29,13 +75,15 @@ TEST_F(StartupTest, AFullyTransparentKeyOfASheetWithAlphaReadsBlack) {
 }
 
 // Key 2 and Enter pressed together in the menu: the menu ends, and the Enter doesn't reach the
-// title because opening the game's display forgets it.
+// title because opening the game's display forgets it. The best-score file appears while the menu
+// shows.
 TEST_F(StartupTest, StartsInOrderAndReachesTheTitle) {
     ASSERT_TRUE(StandardSheet().Save());
     if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
     std::vector<std::string> soundsAtTheMenu;
     KeyScript script;
     script.At(1, [&] { soundsAtTheMenu = HeadlessSoundLog(); })
+        .At(1, [] { WriteFileBytes("data/hiscore.dat", FloatBytes(123456.0f)); })
         .Tap(1, kKey2)
         .Tap(1, kKeyEnter)
         .StopAt(3);
@@ -55,6 +103,7 @@ TEST_F(StartupTest, StartsInOrderAndReachesTheTitle) {
     EXPECT_TRUE(HeadlessPointerHidden());
     EXPECT_TRUE(soundsAtTheMenu.empty()) << "the sounds load but none plays before the title";
     EXPECT_EQ(static_cast<uint32_t>(colorKeys[24]), KeyColor(24));
+    EXPECT_EQ(hiscore, 123456) << "the best score is read once the menu is over";
     EXPECT_EQ(playing, 0);
     EXPECT_EQ(SoundCount("data/b.ogg"), 1) << "the title music starts once";
     EXPECT_EQ(animCounter, 2);
@@ -69,18 +118,53 @@ TEST_F(StartupTest, EscapeHeldAtThePassHeadEndsTheProgram) {
     EXPECT_EQ(HeadlessPresentCount(), 3);
 }
 
+// The title picture is opaque from its row 6 down, but for columns 28 to 35, which leave the left
+// half of the first decoration (x 28 to 43) in sight.
 class TitlePassTest : public QuorpleTest {
 protected:
     static constexpr uint32_t kPrompt = 0xFF00FFFFu;
+    static constexpr uint32_t kPicture = 0xFFC08040u;
 
     void SetUp() override {
         QuorpleTest::SetUp();
         TestSheet sheet = StandardSheet();
         sheet.SetFramePixel(kScreenCut, 5, 10, 40, kPrompt);
+        for (int y = 6; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (x < 28 || x > 35) sheet.SetFramePixel(kScreenCut, 2, x, y, kPicture);
         ASSERT_TRUE(sheet.Save());
         SetUpGameObjects();
     }
+
+    // The first row from `fromRow` down in column x that shows this colour; -1 for none.
+    static int FirstRowOf(int x, uint32_t argb, int fromRow = 0) {
+        for (int y = fromRow; y < 48; ++y)
+            if (PixelAt(x, y) == argb) return y;
+        return -1;
+    }
 };
+
+// Each decoration and the picture bob by up to a pixel on a phase of its own: the top rows below
+// follow the sines of (c - 8) * 9, c * 4, (c - 24) * 9 and (c - 32) * 9 at these frame counts and
+// no other phase. The first decoration lies under the picture (column 40 turns to the picture at
+// the picture's top row), the other two over it; the figure takes walk frame (c / 4 & 3) + 16.
+TEST_F(TitlePassTest, DecorationsAndPictureBobAndTheFigureWalks) {
+    struct Case { int32_t c; int first, picture, second, third, walkFrame; };
+    const Case cases[] = {{0, 1, 0, 15, 12, 16}, {8, 2, 1, 13, 12, 18}, {9, 2, 1, 13, 11, 18},
+                          {31, 2, 1, 15, 11, 19}, {52, 3, 0, 13, 11, 17}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("animCounter " + std::to_string(k.c));
+        ClearFrame();
+        animCounter = k.c;
+        TitlePass();
+        EXPECT_EQ(FirstRowOf(30, HeroColor(20)), k.first);
+        EXPECT_EQ(FirstRowOf(40, HeroColor(20)), k.first);
+        EXPECT_EQ(FirstRowOf(40, kPicture), 6 + k.picture);
+        EXPECT_EQ(FirstRowOf(5, HeroColor(20)), k.second);
+        EXPECT_EQ(FirstRowOf(50, HeroColor(20), 8), k.third) << "below the best score's digits";
+        EXPECT_EQ(PixelAt(32, 38), HeroColor(k.walkFrame));
+    }
+}
 
 // The prompt shows for 16 frames and hides for 16, by the frame counter.
 TEST_F(TitlePassTest, ThePromptBlinksWithTheFrameCounter) {
@@ -113,6 +197,7 @@ struct FaultCase {
     void (*prepare)();
     const char* names;  // the file the message names
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 void WriteFile(const char* path, const char* text) { std::ofstream(path, std::ios::binary) << text; }
 void NoSheet() {}

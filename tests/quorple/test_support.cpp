@@ -87,22 +87,31 @@ int SoundCount(const std::string& path) {
     return count;
 }
 
+namespace {
+
+const char* const kSoundNames[] = {"0.ogg", "1.ogg", "2.ogg", "b.ogg", "g.ogg"};
+
+// The shortest built effect under each of the five names, so that the game's own creation loads
+// them in a moment; the flags and names come from the game. Files already there are kept.
+bool PlaceStandInSounds() {
+    const std::filesystem::path effect = std::filesystem::path(ARCADE_DATA_DIR) / "2.ogg";
+    std::error_code error;
+    std::filesystem::create_directories("data", error);
+    for (const char* name : kSoundNames) {
+        const std::filesystem::path to = std::filesystem::path("data") / name;
+        if (std::filesystem::exists(to)) continue;
+        std::filesystem::copy_file(effect, to, error);
+        if (error) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SetUpGameObjects() {
     ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
-    pickupList = std::make_shared<TList<SPR>>();
-    stageMap = TIntGrid(64, 48);
-    colorKeys.fill(0);
-    screenCopy = CreateBlankImage(64, 64, 1, kImageDynamic);
-    digitsStrip = LoadFrameStrip("data/g.png", 5, 7, 0, 64, kImageMasked);
-    heroStrip = LoadFrameStrip("data/g.png", 16, 16, 0, 32, kImageMasked);
-    screenStrip = LoadFrameStrip("data/g.png", 64, 48, 0, 28, kImageMasked);
-    tileStrip = LoadFrameStrip("data/g.png", 8, 8, 0, 64, kImageMasked);
-    ASSERT_TRUE(digitsStrip && heroStrip && screenStrip && tileStrip) << "data/g.png didn't cut";
-    pickupSound = SilentSound("data/0.ogg");
-    jumpSound = SilentSound("data/1.ogg");
-    landSound = SilentSound("data/2.ogg");
-    titleMusic = SilentSound("data/b.ogg", true);
-    gameMusic = SilentSound("data/g.ogg", true);
+    ASSERT_TRUE(PlaceStandInSounds()) << "the sound files aren't built";
+    ASSERT_EQ(HeadlessRun(CreateObjects), 0) << HeadlessLastError();
     ReadColorKeys();
     ClearFrame();
 }
@@ -111,7 +120,7 @@ bool CopyBuiltSounds() {
     const std::filesystem::path built(ARCADE_DATA_DIR);
     std::error_code error;
     std::filesystem::create_directories("data", error);
-    for (const char* name : {"0.ogg", "1.ogg", "2.ogg", "b.ogg", "g.ogg"}) {
+    for (const char* name : kSoundNames) {
         std::filesystem::copy_file(built / name, std::filesystem::path("data") / name,
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error) return false;

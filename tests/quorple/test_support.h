@@ -1,5 +1,5 @@
-// Helpers shared by quorple's tests: a fresh temp folder per test, sprite sheets of the test's own,
-// the game's objects set up without sound files, and whole-program runs under a key script.
+// Helpers shared by quorple's tests: a temp folder per test, sheets of the test's own, the game's
+// objects created on stand-in sounds, and whole-program runs under a key script.
 // Relies on GoogleTest, the headless backend and the game library (state.h, routines.h).
 #pragma once
 
@@ -89,9 +89,10 @@ TSoundPtr SilentSound(const std::string& path, bool loops = false);
 // How many times the sound of this path was started so far (the headless sound log).
 int SoundCount(const std::string& path);
 
-// Routine-level start: opens the 640 × 480 window, creates the program-wide objects as start-up
-// does from the sheet at data/g.png (which the test saved first) but with silent sounds of the five
-// names, reads the colour keys and clears the frame. Fails the test when a cut can't be made.
+// Routine-level start: opens the 640 × 480 window, creates the program-wide objects with the game's
+// own routine from the sheet at data/g.png (which the test saved first) and from short stand-ins for
+// the sound files that the test didn't put there itself, reads the colour keys and clears the frame.
+// Fails the test when the creation ends the program.
 void SetUpGameObjects();
 
 // Copies the five sound files that the asset build writes into ./data; false while they don't

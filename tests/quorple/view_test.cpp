@@ -5,9 +5,11 @@
 namespace {
 
 struct ViewCase {
+    const char* name;
     int32_t heroX, heroY;
     int32_t ox, oy, heroScreenX, heroScreenY;
 };
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewTest : public QuorpleTest, public ::testing::WithParamInterface<ViewCase> {};
 
@@ -24,18 +26,20 @@ TEST_P(ViewTest, OffsetsFollowTheHeroAndStopAtTheEdges) {
 
 // Vertically the clamps don't meet the follow rule: the view steps by 4 pixels at heroY 21 and
 // by 2 at 342.
-INSTANTIATE_TEST_SUITE_P(Cases, ViewTest,
-                         ::testing::Values(ViewCase{200, 200, -176, -191, 24, 9},
-                                           ViewCase{200, 20, -176, -8, 24, 12},
-                                           ViewCase{200, 21, -176, -12, 24, 9},
-                                           ViewCase{200, 341, -176, -332, 24, 9},
-                                           ViewCase{200, 342, -176, -334, 24, 8},
-                                           ViewCase{200, 360, -176, -334, 24, 26},
-                                           ViewCase{31, 200, -8, -191, 23, 9},
-                                           ViewCase{32, 200, -8, -191, 24, 9},
-                                           ViewCase{464, 200, -440, -191, 24, 9},
-                                           ViewCase{465, 200, -440, -191, 25, 9},
-                                           ViewCase{4, 3, -8, -8, -4, -5}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewTest,
+    ::testing::Values(ViewCase{"OpenCountry", 200, 200, -176, -191, 24, 9},
+                      ViewCase{"TopClampUpToY20", 200, 20, -176, -8, 24, 12},
+                      ViewCase{"FollowsFromY21", 200, 21, -176, -12, 24, 9},
+                      ViewCase{"FollowsUpToY341", 200, 341, -176, -332, 24, 9},
+                      ViewCase{"BottomClampFromY342", 200, 342, -176, -334, 24, 8},
+                      ViewCase{"BottomClampAtTheStageStart", 200, 360, -176, -334, 24, 26},
+                      ViewCase{"LeftClampUpToX31", 31, 200, -8, -191, 23, 9},
+                      ViewCase{"LeftClampMeetsTheFollowAtX32", 32, 200, -8, -191, 24, 9},
+                      ViewCase{"FollowsUpToX464", 464, 200, -440, -191, 24, 9},
+                      ViewCase{"RightClampFromX465", 465, 200, -440, -191, 25, 9},
+                      ViewCase{"TopLeftCorner", 4, 3, -8, -8, -4, -5}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
 // The hero's frame 16 is HeroColor(16) with a marked left column, so the mirror shows.
 class HeroDrawTest : public QuorpleTest {
@@ -63,6 +67,10 @@ TEST_F(HeroDrawTest, FacingRightTheFrameIsDrawnAsItIs) {
     EXPECT_EQ(PixelAt(24, 30), kMark);
     EXPECT_EQ(PixelAt(39, 30), HeroColor(16));
     EXPECT_NE(PixelAt(40, 30), HeroColor(16));
+    EXPECT_NE(PixelAt(30, 17), HeroColor(16));
+    EXPECT_EQ(PixelAt(30, 18), HeroColor(16)) << "the frame's top row";
+    EXPECT_EQ(PixelAt(30, 33), HeroColor(16)) << "its bottom row";
+    EXPECT_NE(PixelAt(30, 34), HeroColor(16));
 }
 
 TEST_F(HeroDrawTest, FacingLeftTheFrameIsMirroredOverTheSameColumns) {
