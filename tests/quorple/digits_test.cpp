@@ -24,6 +24,8 @@ struct NumberCase {
     const char* shows;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.value << " as " << c.shows; }
+
 class DrawNumberTest : public DigitsTest, public ::testing::WithParamInterface<NumberCase> {};
 
 // Leading zeros are drawn and only the lowest count digits show, from the glyph set asked for.
@@ -38,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawNumberTest,
                                            NumberCase{7, 5, 3, "007"},
                                            NumberCase{123456, 5, 5, "23456"},
                                            NumberCase{1, 25, 2, "01"},
-                                           NumberCase{1000, 15, 3, "000"}));
+                                           NumberCase{1000, 15, 3, "000"}),
+                         [](const ::testing::TestParamInfo<NumberCase>& info) {
+                             return std::to_string(info.param.value) + "_as_" + info.param.shows;
+                         });
 
 TEST_F(DigitsTest, ACountOfZeroDrawsNothing) {
     DrawNumber(5, 40, 20, 5, 0);
