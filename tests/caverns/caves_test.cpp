@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -44,6 +45,8 @@ struct TFillCase {
     std::vector<std::string> art;
     int32_t count;  // the size of the region from every one of its cells
 };
+
+void PrintTo(const TFillCase& c, std::ostream* out) { *out << c.name; }
 
 class FloodFillTest : public ::testing::TestWithParam<TFillCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,8 @@ struct TQuitCase {
     const char* name;
     bool escape, close;
 };
+
+void PrintTo(const TQuitCase& c, std::ostream* out) { *out << c.name; }
 
 class QuitTest : public ::testing::TestWithParam<TQuitCase> {};
 
@@ -96,6 +99,8 @@ struct TLightCase {
     bool loses;
 };
 
+void PrintTo(const TLightCase& c, std::ostream* out) { *out << "light " << c.light; }
+
 class LoseTest : public ::testing::TestWithParam<TLightCase> {};
 
 TEST_P(LoseTest, LightBelowZeroLosesInThePass) {
@@ -131,6 +136,8 @@ struct TBeastMoveCase {
     float lightBefore;  // set before the pass in which the beast moves
     bool loses;
 };
+
+void PrintTo(const TBeastMoveCase& c, std::ostream* out) { *out << c.name; }
 
 class BeastMoveLoseTest : public ::testing::TestWithParam<TBeastMoveCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,10 @@ struct TCameraCase {
     int32_t offsetX, offsetY;  // player minus camera
     int32_t moveX, moveY;      // the camera's move in one pass
 };
+
+void PrintTo(const TCameraCase& c, std::ostream* out) {
+    *out << "offset " << c.offsetX << ", " << c.offsetY;
+}
 
 class CameraTest : public ::testing::TestWithParam<TCameraCase> {};
 

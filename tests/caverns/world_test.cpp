@@ -2,6 +2,7 @@
 // frame, the exact draws, one seed one world, and the fast passes against the literal ones.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "literal_cave.h"
@@ -27,6 +28,8 @@ TIntGrid Framed(const std::vector<std::string>& interior) {
     rows.push_back(edge);
     return GridFromArt(rows);
 }
+
+void PrintTo(const TRuleCase& c, std::ostream* out) { *out << c.name; }
 
 class SmoothRuleTest : public ::testing::TestWithParam<TRuleCase> {};
 
