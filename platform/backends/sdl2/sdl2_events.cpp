@@ -1,5 +1,8 @@
 // SDL2 window events, the key map to virtual-key codes, the clock and the ticker's tick thread.
 // Relies on SDL2's event queue and timers; keys are mapped by scancode, so the layout never matters.
+#include <time.h>
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -35,7 +38,7 @@ int VirtualKey(SDL_Scancode code) {
     switch (code) {
     case SDL_SCANCODE_0: return '0';
     case SDL_SCANCODE_KP_0: return kKeyPad0;
-    case SDL_SCANCODE_KP_ENTER: return kKeyPadEnter;
+    case SDL_SCANCODE_KP_ENTER: return kKeyEnter;  // both Enter keys are one key on Windows
     case SDL_SCANCODE_RETURN: return kKeyEnter;
     case SDL_SCANCODE_ESCAPE: return kKeyEscape;
     case SDL_SCANCODE_BACKSPACE: return kKeyBackspace;
@@ -98,16 +101,52 @@ bool OtherSideHeld(SDL_Scancode code) {
     }
 }
 
+// Keys that were down when the display opened, by X keycode, ignored until really released: SDL
+// forgets its key state with the old window, so it would report the system's repeats of a key
+// held through the change as new presses. Each X key event comes just before SDL's own event for
+// it, which is how the two are matched.
+struct TKeyGate {
+    std::array<bool, sdl2::kX11KeycodeCount> ignored{};
+    bool nextKeyIgnored = false;
+    bool watching = false;
+};
+TKeyGate keyGate;
+
+bool StillDown(int keycode) {
+    std::array<bool, sdl2::kX11KeycodeCount> down;
+    return !sdl2::X11KeysDown(nullptr, down) || down[keycode];
+}
+
+void NoteX11KeyEvent(const SDL_Event& event) {
+    keyGate.nextKeyIgnored = false;
+    bool pressed = false;
+    int keycode = sdl2::X11KeyEvent(event, pressed);
+    if (keycode < 0 || keycode >= sdl2::kX11KeycodeCount || !keyGate.ignored[keycode]) return;
+    // A release that the system's repeat makes up leaves the key down.
+    if (!pressed && !StillDown(keycode)) {
+        keyGate.ignored[keycode] = false;
+        return;
+    }
+    keyGate.nextKeyIgnored = true;
+}
+
+bool TakeIgnoredKey() {
+    bool ignored = keyGate.nextKeyIgnored;
+    keyGate.nextKeyIgnored = false;
+    return ignored;
+}
+
 Uint32 tickEventType = 0;
 
-// What the tick thread shares with the main thread. Kept for the whole run, never freed: SDL may
-// still be inside the callback when a ticker is dropped.
+// What the tick thread shares with the main thread. Kept for the whole run, never freed, not even
+// by static destructors: SDL may still be inside the callback when a ticker is dropped or when
+// something ends the process with exit().
 struct TTickShare {
     std::atomic<int> ticks{0};
     Uint32 periodMs = 0;
     Uint32 nextTick = 0;  // touched by the tick thread only, once the timer runs
 };
-std::vector<std::unique_ptr<TTickShare>> tickShares;
+std::vector<std::unique_ptr<TTickShare>>& tickShares = *new std::vector<std::unique_ptr<TTickShare>>;
 
 // Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
 // from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.
@@ -174,12 +213,29 @@ int VirtualKeyOfScancode(int scancode) {
     return VirtualKey(static_cast<SDL_Scancode>(scancode));
 }
 
+void IgnoreKeysHeldNow(SDL_Window* window) {
+    keyGate.nextKeyIgnored = false;
+    if (!X11KeysDown(window, keyGate.ignored)) return;
+    if (!keyGate.watching) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    keyGate.watching = true;
+}
+
+bool FreshKeyPress(const SDL_Event& event) {
+    if (event.type == SDL_SYSWMEVENT) NoteX11KeyEvent(event);
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    return !TakeIgnoredKey() && event.type == SDL_KEYDOWN && event.key.repeat == 0;
+}
+
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
+    case SDL_SYSWMEVENT: NoteX11KeyEvent(event); break;
     case SDL_KEYDOWN:
-        if (int key = sdl2::VirtualKeyOfScancode(event.key.keysym.scancode)) InputKeyDown(key, event.key.repeat != 0);
+        if (TakeIgnoredKey()) break;
+        if (int key = sdl2::VirtualKeyOfScancode(event.key.keysym.scancode))
+            InputKeyDown(key, event.key.repeat != 0);
         break;
     case SDL_KEYUP:
+        if (TakeIgnoredKey()) break;
         if (int key = sdl2::VirtualKeyOfScancode(event.key.keysym.scancode))
             if (!OtherSideHeld(event.key.keysym.scancode)) InputKeyUp(key);
         break;
@@ -207,7 +263,14 @@ void WaitForEvents() {
     if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) sdl2::HandleEvent(event);
 }
 
-uint32_t NowMs() { return SDL_GetTicks(); }
+// The system's monotonic millisecond count, wrapping at 32 bits: not SDL's, which starts at 0
+// with the program, so a seed drawn from it soon after start would come from a few hundred values.
+uint32_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
 
 std::shared_ptr<TTimer> CreateTicker(int periodMs) {
     if (SDL_WasInit(SDL_INIT_TIMER) == 0 && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return nullptr;

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <string>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -32,5 +35,27 @@ void CloseAudio();
 bool VideoReady();
 // The window, for message boxes; nullptr when none is open.
 SDL_Window* Window();
+// The program's file name, for the messages the backend prints itself.
+const std::string& ProgramName();
+
+// X keycodes run from 8 to 255.
+constexpr int kX11KeycodeCount = 256;
+// Under X: a lost server connection ends the program with a message and exit code 1 at once.
+void EndOnLostX11Server();
+// Under X: which keys are physically down now; false (all up) where the window isn't an X one.
+// A null window asks the server of the window last asked about.
+bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down);
+// The X keycode of a key press or release that SDL passed on as a window-system event, else -1.
+int X11KeyEvent(const SDL_Event& event, bool& pressed);
+// Keys down now stay ignored (no press, not held) until they are released: called as a display
+// opens.
+void IgnoreKeysHeldNow(SDL_Window* window);
+// Whether the event is a key going down that counts: not a repeat, not a key held since the
+// display opened. Window-system events are noted for the key event that follows them.
+bool FreshKeyPress(const SDL_Event& event);
+// Without a screen that nobody asked to do without: says so in one line and ends with code 1.
+void EndWithoutScreen();
+// Shows the message in a window of the layer's own until it is dismissed.
+void ShowMessageWindow(const std::string& title, const std::string& message);
 
 }  // namespace sdl2

@@ -2,6 +2,7 @@
 // Relies on SDL2; the video subsystem starts here, audio at the first sound.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,9 +14,13 @@
 namespace {
 
 bool videoReady = false;
+// Why no window could be shown on a screen, when SDL fell back on a driver that shows nothing
+// without being asked; empty when a screen is there (or the user chose such a driver).
+std::string screenMissing;
+std::string programName;
 
 // The program's file name: what follows the last slash of argv[0].
-std::string ProgramName(int argc, char** argv) {
+std::string ProgramNameOf(int argc, char** argv) {
     if (argc < 1 || !argv[0]) return "";
     std::string path = argv[0];
     size_t slash = path.find_last_of("/\\");
@@ -38,16 +43,77 @@ bool DesktopAvailable() {
     return name != "dummy" && name != "offscreen";
 }
 
+// Whether SDL_VIDEODRIVER (a name or a comma-separated list) names that driver.
+bool DriverAsked(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked || !driver) return false;
+    std::string list = std::string(asked) + ",";
+    for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
+         start = comma + 1)
+        if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), driver) == 0) return true;
+    return false;
+}
+
+std::string MissingScreen() {
+    const char* display = SDL_getenv("DISPLAY");
+    if (display && *display)
+        return std::string("DISPLAY=") + display + " names no X server that answers";
+    return "DISPLAY and WAYLAND_DISPLAY are unset";
+}
+
+// Where the user named no driver, SDL is offered only those that show a window: it would fall
+// back on one that shows nothing. Wayland is left out where no compositor can be reached, since
+// its library then complains on standard error.
+void OfferVisibleDriversOnly() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) return;
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    bool waylandReachable = SDL_getenv("XDG_RUNTIME_DIR") || (waylandDisplay && *waylandDisplay == '/');
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string name = SDL_GetVideoDriver(i);
+        if (name == "dummy" || name == "offscreen" || (name == "wayland" && !waylandReachable))
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 bool InitVideo() {
     sdl2::TSystemLibraryScope systemLibraries;
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+}
+
+// Starts video; without a screen (and unasked) the reason is kept for the first OpenDisplay.
+void StartVideo() {
+    OfferVisibleDriversOnly();
+    videoReady = InitVideo();
+    if (videoReady) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!DesktopAvailable() && !DriverAsked(driver)) screenMissing = MissingScreen();
+        if (driver && std::string(driver) == "x11") sdl2::EndOnLostX11Server();
+        return;
+    }
+    if (!SDL_getenv("SDL_VIDEODRIVER")) screenMissing = MissingScreen();
+    else SDL_Log("no video: %s", SDL_GetError());
+    SDL_InitSubSystem(SDL_INIT_TIMER);
 }
 
 }  // namespace
 
 namespace sdl2 {
 
-bool VideoReady() { return videoReady; }
+bool VideoReady() { return videoReady && screenMissing.empty(); }
+
+const std::string& ProgramName() { return programName; }
+
+void EndWithoutScreen() {
+    if (screenMissing.empty()) return;
+    std::fprintf(stderr,
+                 "%s: no screen to show a window on (%s): set DISPLAY or WAYLAND_DISPLAY to a "
+                 "running desktop, or SDL_VIDEODRIVER=dummy to run without one\n",
+                 programName.c_str(), screenMissing.c_str());
+    backend::Exit(1);
+}
 
 }  // namespace sdl2
 
@@ -61,24 +127,25 @@ void Exit(int code) {
 }
 
 void ShowError(const std::string& message) {
-    if (!videoReady || !DesktopAvailable()) return;
+    if (!sdl2::VideoReady() || !DesktopAvailable()) return;
     std::string title = WindowCaption().empty() ? "Error" : WindowCaption();
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), sdl2::Window());
+    // A full-screen display would hide the box, and the game's window is of no more use.
+    sdl2::CloseDisplay();
+    // SDL's own box needs fonts that many X servers lack; the layer's own window then says it.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0)
+        sdl2::ShowMessageWindow(title, message);
 }
 
 }  // namespace backend
 
 int PlatformMain(int argc, char** argv, void (*gameMain)()) {
     EnterProgramDirectory();
-    SetWindowCaption(ProgramName(argc, argv));
+    programName = ProgramNameOf(argc, argv);
+    SetWindowCaption(programName);
     // Ctrl+C and kill end the program as usual; SDL would turn them into a close click, which
     // quorple ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    videoReady = InitVideo();
-    if (!videoReady) {
-        SDL_Log("no video: %s", SDL_GetError());
-        SDL_InitSubSystem(SDL_INIT_TIMER);
-    }
+    StartVideo();
     ChooseDefaultRenderer();
     gameMain();
     backend::Exit(0);

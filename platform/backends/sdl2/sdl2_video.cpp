@@ -53,9 +53,26 @@ bool FindExactMode(int width, int height, int depth, int hertz, SDL_DisplayMode&
     return mode.w == width && mode.h == height && sameRate && sameDepth;
 }
 
+// Centred on the screen; a window larger than the screen starts at its top-left corner instead,
+// where the picture begins, rather than hanging off all four edges.
 SDL_Window* CreateWindow(const std::string& caption, int width, int height, Uint32 flags) {
-    return SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                            height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        if (width > usable.w) x = usable.x;
+        if (height > usable.h) y = usable.y;
+    }
+    return SDL_CreateWindow(caption.c_str(), x, y, width, height, flags);
+}
+
+// The desktop's full screen, with the window made as large as the screen and placed on it from
+// the start: where no window manager carries out the full-screen request, SDL would believe the
+// window covers the screen while it keeps its requested size.
+SDL_Window* CreateDesktopFullScreen(const std::string& caption) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return nullptr;
+    return SDL_CreateWindow(caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
 }
 
 // The exact full-screen mode; where it is refused the desktop's full screen, where that fails too
@@ -74,8 +91,7 @@ SDL_Window* CreateFullScreen(const std::string& caption, int width, int height, 
             SDL_DestroyWindow(window);
         }
     }
-    if (SDL_Window* window = CreateWindow(caption, width, height, SDL_WINDOW_FULLSCREEN_DESKTOP))
-        return window;
+    if (SDL_Window* window = CreateDesktopFullScreen(caption)) return window;
     return CreateWindow(caption, width, height, 0);
 }
 
@@ -127,6 +143,7 @@ bool RendererAvailable(RendererKind kind) {
 
 bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind renderer,
                  const std::string& caption) {
+    sdl2::EndWithoutScreen();
     // Presses still queued came to the old window: handled now, the new display forgets them.
     PumpEvents();
     sdl2::CloseDisplay();
@@ -139,6 +156,7 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind 
         sdl2::CloseDisplay();
         return false;
     }
+    sdl2::IgnoreKeysHeldNow(video.window);
     video.width = width;
     video.height = height;
     video.pacer.Start(SDL_GetTicks(), hertz);
@@ -149,8 +167,14 @@ void Present(const uint32_t* argb, int width, int height, int sync) {
     sdl2::TSystemLibraryScope systemLibraries;
     if (video.texture && width == video.width && height == video.height) {
         SDL_UpdateTexture(video.texture, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
+        // Stretched over what the window really covers now, whatever size was asked for.
+        int outputWidth = 0, outputHeight = 0;
+        if (SDL_GetRendererOutputSize(video.renderer, &outputWidth, &outputHeight) == 0) {
+            SDL_Rect whole{0, 0, outputWidth, outputHeight};
+            SDL_RenderSetViewport(video.renderer, &whole);
+        }
         SDL_RenderClear(video.renderer);
-        SDL_RenderCopy(video.renderer, video.texture, nullptr, nullptr);  // stretched to the output
+        SDL_RenderCopy(video.renderer, video.texture, nullptr, nullptr);
     }
     if (sync == -1) {
         uint32_t wait = video.pacer.NextWait(SDL_GetTicks());

@@ -3,8 +3,8 @@
 #pragma once
 
 // Virtual-key codes the games use. Letters are 'A'..'Z' (65..90), main-row digits '0'..'9'
-// (48..57); the keypad has codes of its own (96..105, and kKeyPadEnter) so it never reads as the
-// main row.
+// (48..57); the keypad digits have codes of their own (96..105) so they never read as the main
+// row, while keypad Enter is Enter (13), as on Windows.
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
@@ -26,7 +26,7 @@ constexpr int kKeyC = 67;
 constexpr int kKeyM = 77;
 constexpr int kKeyPad0 = 96;
 constexpr int kKeyF1 = 112;
-constexpr int kKeyPadEnter = 253;  // no code of its own on Windows; kept apart from Enter here
+constexpr int kKeyPadEnter = kKeyEnter;  // no code of its own on Windows
 constexpr int kKeyCount = 256;
 
 // Times the key went down since the last call for it or the last clearing (auto-repeat does not

@@ -2,6 +2,7 @@
 // the ticker and how a program ends. Each start-up runs in a child process, as PlatformMain exits.
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
@@ -68,6 +69,16 @@ void SoundAndTickerGame() {
     ExitProgram();
 }
 
+// Loads and starts a sound, which opens the audio output.
+void SilentSoundGame() {
+    Check(OpenDisplay(64, 48, 0, 60, 0), "window");
+    TSoundPtr sound = LoadSoundClip(
+        std::string(ARCADE_OGG_SEEDS_DIR) + "/sine_stereo_22050.ogg", 0);
+    Check(sound != nullptr, "a sound loads without an audio device");
+    Check(StartSound(sound) != nullptr, "and starts");
+    ExitProgram();
+}
+
 void FailingGame() { FatalError("cannot open the display"); }
 
 void NoDisplayGame() {
@@ -87,8 +98,16 @@ TEST_F(Sdl2Test, OpensDisplaysPresentsAndExitsCleanly) {
     EXPECT_EXIT(RunPlatform(DisplayGame), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Sdl2Test, PlaysSoundAndTicksOnTheDummyDevice) {
-    EXPECT_EXIT(RunPlatform(SoundAndTickerGame), ::testing::ExitedWithCode(0), "");
+TEST_F(Sdl2Test, PlaysSoundAndTicksOnTheDummyDeviceSayingNothing) {
+    EXPECT_EXIT(RunPlatform(SoundAndTickerGame), ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(Sdl2Test, WithoutAnAudioDeviceOneShortLineIsAllThatShows) {
+    // ALSA without its configuration finds no device and, left alone, prints lines of its own.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", "no-such-alsa.conf", 1);
+    EXPECT_EXIT(RunPlatform(SilentSoundGame), ::testing::ExitedWithCode(0),
+                "^platform_sdl2_tests: no audio device[^\n]*\n$");
 }
 
 TEST_F(Sdl2Test, FatalErrorReportsOnStandardErrorWithCodeOne) {
@@ -100,12 +119,27 @@ TEST_F(Sdl2Test, WithoutVideoOpenDisplayFails) {
     EXPECT_EXIT(RunPlatform(NoDisplayGame), ::testing::ExitedWithCode(1), "no display");
 }
 
-TEST(Sdl2KeysTest, ScancodesMapToVirtualKeysAndTheKeypadStaysApart) {
+TEST(Sdl2ClockTest, MillisecondClockIsTheSystemsMonotonicCount) {
+    auto systemMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                     static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    };
+    uint32_t before = systemMs();
+    uint32_t clock = static_cast<uint32_t>(MillisecondClock());
+    uint32_t after = systemMs();
+    // In wrapping arithmetic, so the test holds across the 32-bit turn too.
+    EXPECT_LE(clock - before, after - before) << "clock " << clock << ", system " << before;
+}
+
+// Keypad Enter is Enter; the keypad digits keep codes apart from the main row.
+TEST(Sdl2KeysTest, ScancodesMapToVirtualKeysAndTheKeypadDigitsStayApart) {
     // Scancodes are the USB keyboard usage numbers.
     const std::pair<int, int> cases[] = {
         {4, 'A'},   {29, 'Z'},  {30, '1'},  {38, '9'},  {39, '0'},  {40, 13},  {41, 27},
         {42, 8},    {43, 9},    {44, 32},   {58, 112},  {69, 123},  {79, 39},  {80, 37},
-        {81, 40},   {82, 38},   {89, 97},   {97, 105},  {98, 96},   {88, 253}, {225, 16},
+        {81, 40},   {82, 38},   {89, 97},   {97, 105},  {98, 96},   {88, 13}, {225, 16},
         {229, 16},  {224, 17},  {226, 18},  {45, 189},  {56, 191},  {0, 0},    {-5, 0},
         {100000, 0},
     };

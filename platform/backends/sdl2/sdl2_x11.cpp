@@ -1,0 +1,84 @@
+// What the backend asks of the X server behind SDL: ending on a lost connection, the physical key
+// state. Relies on Xlib, the same library SDL's X11 driver loads; without it every call is a no-op.
+#include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "sdl2_internal.h"
+
+#if defined(ARCADE_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#define ARCADE_X11 1
+#else
+#define ARCADE_X11 0
+#endif
+
+namespace {
+
+#if ARCADE_X11
+// Xlib's own handler calls exit(), which runs static destructors while SDL's timer and audio
+// threads still use what they free; a lost server ends the program here at once instead.
+int EndOnLostServer(Display*) {
+    std::string line = sdl2::ProgramName() + ": the connection to the X server was lost\n";
+    ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
+    _exit(1);
+}
+
+// SDL's one connection to the server, known once a window was asked about; it lasts as long as
+// SDL's video does.
+Display* lastDisplay = nullptr;
+
+Display* XDisplayOf(SDL_Window* window) {
+    if (!window) return lastDisplay;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    lastDisplay = info.info.x11.display;
+    return lastDisplay;
+}
+#endif
+
+}  // namespace
+
+namespace sdl2 {
+
+void EndOnLostX11Server() {
+#if ARCADE_X11
+    XSetIOErrorHandler(EndOnLostServer);
+#endif
+}
+
+bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down) {
+    down.fill(false);
+#if ARCADE_X11
+    Display* display = XDisplayOf(window);
+    if (!display) return false;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    for (int code = 0; code < kX11KeycodeCount; ++code)
+        down[code] = (keys[code / 8] >> (code % 8)) & 1;
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+int X11KeyEvent(const SDL_Event& event, bool& pressed) {
+#if ARCADE_X11
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return -1;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return -1;
+    pressed = x.type == KeyPress;
+    return static_cast<int>(x.xkey.keycode);
+#else
+    (void)event;
+    (void)pressed;
+    return -1;
+#endif
+}
+
+}  // namespace sdl2
