@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libsdl2-dev libpng-dev zlib1g-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtcod-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
+  xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev libxfixes-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,12 @@
 // quorple as a player starts it, in a real X window under real keys, judged by screen, caption,
 // best-score file and exit code. Relies on the e2e fixture and the headless layer's drawing.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "e2e_fixture.h"
@@ -62,38 +65,53 @@ int NonBlack(const TShot& shot, int x0, int y0, int x1, int y1) {
     return count;
 }
 
-// The play area ten times: every 10 × 10 block one colour, and most of them drawn.
-bool ScaledTenTimes(const TShot& shot) {
-    if (shot.width != kFrameWidth || shot.height != kFrameHeight) return false;
+// The play area stretched over the whole picture in whole blocks (10 × 10 on 640 × 480): every
+// block one colour, and most of them drawn.
+bool FillsWithBlocks(const TShot& shot) {
+    if (shot.width % kAreaWidth || shot.height % kAreaHeight) return false;
+    const int blockWidth = shot.width / kAreaWidth, blockHeight = shot.height / kAreaHeight;
     int drawn = 0;
     for (int by = 0; by < kAreaHeight; ++by)
         for (int bx = 0; bx < kAreaWidth; ++bx) {
-            uint32_t colour = shot.At(bx * 10, by * 10);
-            for (int y = 0; y < 10; ++y)
-                for (int x = 0; x < 10; ++x)
-                    if (shot.At(bx * 10 + x, by * 10 + y) != colour) return false;
+            uint32_t colour = shot.At(bx * blockWidth, by * blockHeight);
+            for (int y = 0; y < blockHeight; ++y)
+                for (int x = 0; x < blockWidth; ++x)
+                    if (shot.At(bx * blockWidth + x, by * blockHeight + y) != colour) return false;
             drawn += colour != kBlack;
         }
     return drawn > kAreaWidth * kAreaHeight / 2;
 }
 
-// The play area squeezed to 540 × 480 between black bars of 50 pixels: the bars black, each
-// play-area pixel a block 8.4375 wide and 10 high (checked around the block's middle, clear of
-// rounding at its edges), and the picture reaching both bars.
-bool SqueezedBetweenBars(const TShot& shot) {
-    if (shot.width != kFrameWidth || shot.height != kFrameHeight) return false;
-    if (NonBlack(shot, 0, 0, 50, kFrameHeight) + NonBlack(shot, 590, 0, kFrameWidth, kFrameHeight))
+bool ScaledTenTimes(const TShot& shot) {
+    return shot.width == kFrameWidth && shot.height == kFrameHeight && FillsWithBlocks(shot);
+}
+
+// The 640 × 480 frame with the play area squeezed to 540 × 480 between black bars of 50 pixels,
+// stretched over the whole picture: the bars black, each play-area pixel a block 8.4375 frame
+// pixels wide and 10 high (checked around the block's middle, clear of rounding at its edges),
+// and the picture reaching both bars.
+bool SqueezedBetweenBarsStretched(const TShot& shot) {
+    const double sx = shot.width / double(kFrameWidth), sy = shot.height / double(kFrameHeight);
+    const int bar = static_cast<int>(50 * sx + 0.5), farBar = static_cast<int>(590 * sx + 0.5);
+    if (NonBlack(shot, 0, 0, bar, shot.height) + NonBlack(shot, farBar, 0, shot.width, shot.height))
         return false;
+    const double blockWidth = 540 * sx / kAreaWidth;
+    const int blockHeight = static_cast<int>(10 * sy), reach = std::max(0, int(blockWidth / 2) - 2);
     for (int by = 0; by < kAreaHeight; ++by)
         for (int bx = 0; bx < kAreaWidth; ++bx) {
-            int middle = 50 + static_cast<int>((bx + 0.5) * 540 / kAreaWidth);
-            uint32_t colour = shot.At(middle, by * 10 + 5);
-            for (int y = 1; y < 9; ++y)
-                for (int x = middle - 2; x <= middle + 2; ++x)
-                    if (shot.At(x, by * 10 + y) != colour) return false;
+            int middle = static_cast<int>(50 * sx + (bx + 0.5) * blockWidth);
+            uint32_t colour = shot.At(middle, by * blockHeight + blockHeight / 2);
+            for (int y = 1; y < blockHeight - 1; ++y)
+                for (int x = middle - reach; x <= middle + reach; ++x)
+                    if (shot.At(x, by * blockHeight + y) != colour) return false;
         }
-    return NonBlack(shot, 50, 0, 52, kFrameHeight) > kFrameHeight &&
-           NonBlack(shot, 588, 0, 590, kFrameHeight) > kFrameHeight;
+    return NonBlack(shot, bar, 0, bar + 2, shot.height) > shot.height &&
+           NonBlack(shot, farBar - 2, 0, farBar, shot.height) > shot.height;
+}
+
+bool SqueezedBetweenBars(const TShot& shot) {
+    return shot.width == kFrameWidth && shot.height == kFrameHeight &&
+           SqueezedBetweenBarsStretched(shot);
 }
 
 // The play area unscaled in the top-left corner, everything else black.
@@ -118,6 +136,8 @@ bool ShowsStageScreen(const TShot& shot, const std::vector<uint32_t>& plain,
         }
     return asPlain || asPrompted;
 }
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::vector<unsigned char> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -245,5 +265,189 @@ TEST_F(QuorpleEndToEnd, EnterStartsAGameWhoseFirstStageChangeRewritesTheBestScor
     });
     ExpectExitWhileHeld("Escape");
 }
+
+// The opening stage screen, with or without its prompt.
+std::function<bool(const TShot&)> OpeningStageScreen(const std::string& sheet) {
+    return [plain = ExpectedStageScreen(sheet, 6, false),
+            prompted = ExpectedStageScreen(sheet, 6, true)](const TShot& shot) {
+        return ShowsStageScreen(shot, plain, prompted);
+    };
+}
+
+TEST_F(QuorpleEndToEnd, TheSystemsKeyRepeatCountsNoPress) {
+    LaunchQuorple();
+    if (IsSkipped() || HasFailure()) return;
+    server->SetKeyRepeat(100, 20);
+    ExpectMenu("D3D7");
+    // Held for 600 ms, key 5 repeats some 25 times; only its going down steps the label.
+    server->Key("5", true);
+    ExpectMenu("D3D9 ");
+    std::vector<uint32_t> stepped = ExpectedMenu("D3D9 ");
+    for (int look = 0; look < 20 && !HasFailure(); ++look) {
+        Pause(30);
+        EXPECT_TRUE(SameAs(server->Capture(window), stepped))
+            << "key 5 held: the label moved on" << Evidence("label-moved");
+    }
+    server->Key("5", false);
+    ExpectExitWhileHeld("Escape");
+}
+
+TEST_F(QuorpleEndToEnd, AKeyHeldThroughTheMenuChoiceCountsOnlyOnceReleased) {
+    LaunchQuorple();
+    if (IsSkipped() || HasFailure()) return;
+    server->SetKeyRepeat(100, 20);
+    ExpectMenu("D3D7");
+    // 2 and Enter together, Enter kept down: its repeats reach the game's new window.
+    XWindowId menu = window.id;
+    server->Key("2", true);
+    server->Key("Return", true);
+    Pause(30);
+    server->Key("2", false);
+    window = NextWindow(menu);
+    auto stageScreen = OpeningStageScreen(Folder() + "/data/g.png");
+    auto title = [&](const TShot& shot) { return ScaledTenTimes(shot) && !stageScreen(shot); };
+    ExpectScreen("the title with Enter held", title);
+    for (int look = 0; look < 20 && !HasFailure(); ++look) {
+        Pause(30);
+        EXPECT_TRUE(title(server->Capture(window)))
+            << "Enter held since the menu started a game" << Evidence("held-enter");
+    }
+    server->Key("Return", false);
+    // Released, Enter counts again (a release and a press in the same millisecond would read as
+    // the system's repeat).
+    Pause(100);
+    server->Tap("Return");
+    ExpectScreen("the opening stage screen", stageScreen);
+}
+
+TEST_F(QuorpleEndToEnd, ThePointerHidesOverTheGamesWindowOnly) {
+    Launch("quorple", 1024, 768);
+    if (IsSkipped() || HasFailure()) return;
+    ExpectMenu("D3D7");
+    server->MovePointer(window.x + kFrameWidth / 2, window.y + kFrameHeight / 2);
+    EXPECT_FALSE(server->PointerInvisible()) << "the menu hides no pointer";
+    Choose("2");
+    ExpectScreen("the title", ScaledTenTimes);
+    server->MovePointer(window.x + kFrameWidth / 2, window.y + kFrameHeight / 2);
+    bool hidden = false;
+    for (int look = 0; look < 100 && !hidden; ++look, Pause(20)) hidden = server->PointerInvisible();
+    EXPECT_TRUE(hidden) << "the pointer still shows over the game's window";
+    server->MovePointer(5, 5);  // the bare screen beside the window
+    EXPECT_FALSE(server->PointerInvisible()) << "the pointer vanished outside the window";
+    ExpectExitWhileHeld("Escape");
+}
+
+// Full screen where the screen has no 640 × 480 mode and no window manager runs.
+struct TFullScreenCase {
+    const char* key;
+    int width, height;
+};
+
+void PrintTo(const TFullScreenCase& screen, std::ostream* out) {
+    *out << "key " << screen.key << " on " << screen.width << " x " << screen.height;
+}
+
+class QuorpleFullScreen : public QuorpleEndToEnd,
+                          public ::testing::WithParamInterface<TFullScreenCase> {
+protected:
+    // The menu window, or where it is larger than the screen the part of it on the screen: it
+    // starts at the screen's top-left corner, where its text is.
+    void ExpectMenuOnScreen(int screenWidth, int screenHeight) {
+        if (screenWidth >= kFrameWidth && screenHeight >= kFrameHeight) return ExpectMenu("D3D7");
+        EXPECT_EQ(window.x, 0) << Evidence("menu-place");
+        EXPECT_EQ(window.y, 0) << Evidence("menu-place");
+        std::vector<uint32_t> whole = ExpectedMenu("D3D7");
+        TWindowInfo visible{window.id, 0, 0, screenWidth, screenHeight};
+        TShot last;
+        bool shown = PollScreen(*server, visible, kAppearMs, [&](const TShot& shot) {
+            for (int y = 0; y < screenHeight; ++y)
+                for (int x = 0; x < screenWidth; ++x)
+                    if (shot.At(x, y) != whole[y * kFrameWidth + x]) return false;
+            return true;
+        }, last);
+        EXPECT_TRUE(shown) << "the menu's top-left part; last capture: "
+                           << SaveShot(last, ShotName("menu-part"));
+    }
+};
+
+TEST_P(QuorpleFullScreen, CoversTheScreenWithTheWholePictureStretched) {
+    const TFullScreenCase& screen = GetParam();
+    Launch("quorple", screen.width, screen.height);
+    if (IsSkipped() || HasFailure()) return;
+    ExpectMenuOnScreen(screen.width, screen.height);
+    Choose(screen.key);
+    if (HasFailure()) return;
+    if (std::string(screen.key) == "3")
+        ExpectScreen("the play area in whole blocks over the screen", FillsWithBlocks);
+    else
+        ExpectScreen("the squeezed picture stretched over the screen",
+                     SqueezedBetweenBarsStretched);
+    EXPECT_EQ(window.x, 0) << Evidence("place");
+    EXPECT_EQ(window.y, 0) << Evidence("place");
+    EXPECT_EQ(window.width, screen.width) << Evidence("size");
+    EXPECT_EQ(window.height, screen.height) << Evidence("size");
+    ExpectExitWhileHeld("Escape");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensWithoutItsMode, QuorpleFullScreen,
+    ::testing::Values(TFullScreenCase{"3", 1024, 768}, TFullScreenCase{"4", 1024, 768},
+                      TFullScreenCase{"3", 320, 240}, TFullScreenCase{"4", 320, 240}),
+    [](const ::testing::TestParamInfo<TFullScreenCase>& info) {
+        return std::string("Key") + info.param.key + "On" + std::to_string(info.param.width) +
+               "x" + std::to_string(info.param.height);
+    });
+
+// The message in the layer's font, its first line at (16, 16) of the window.
+bool ShowsMessage(const TShot& shot, const std::string& message) {
+    const int width = static_cast<int>(message.size()) * 8;
+    if (shot.width < 16 + width || shot.height < 32) return false;
+    HeadlessReset();
+    OpenDisplay(shot.width, shot.height, 0, 60, 0);
+    ClearFrame();
+    DrawString(message, 16, 16);
+    for (int y = 16; y < 32; ++y)
+        for (int x = 16; x < 16 + width; ++x)
+            if (shot.At(x, y) != BackBufferPixels()[y * shot.width + x]) return false;
+    return true;
+}
+
+// A broken sprite sheet: the error is shown in a box until the player dismisses it.
+class QuorpleErrorBox : public QuorpleEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuorpleErrorBox, HoldsTheMessageUntilDismissedThenEndsWithCodeOne) {
+    const bool byKey = GetParam();
+    LaunchQuorple([](const std::string& folder) {
+        std::ofstream(folder + "/data/g.png", std::ios::binary) << "not a picture";
+    });
+    if (IsSkipped() || HasFailure()) return;
+    const std::string message = "quorple: data/g.png: not a readable PNG image";
+    // SDL's own box is drawn in the server's fonts by a process of its own; the layer's own
+    // window is the program's and shows the message in the layer's font.
+    std::optional<TWindowInfo> box;
+    for (int look = 0; look < kAppearMs / 20 && !box; ++look, Pause(20))
+        for (const TWindowInfo& candidate : server->WindowsCaptioned(kCaptionStart))
+            if (server->WindowOwner(candidate.id) != program->Pid() ||
+                ShowsMessage(server->Capture(candidate), message))
+                box = candidate;
+    ASSERT_TRUE(box) << "no window showed the message; the program "
+                     << (program->WaitForExit(0) ? "ended" : "still runs");
+    Pause(200);
+    EXPECT_FALSE(program->WaitForExit(0)) << "the program ended before the box was dismissed";
+    if (byKey) {
+        server->Focus(box->id);
+        server->Tap("Return");
+    } else {
+        server->RequestClose(box->id);
+    }
+    std::optional<int> code = program->WaitForExit(kAppearMs);
+    ASSERT_TRUE(code) << "the box was dismissed, the program still runs";
+    EXPECT_EQ(*code, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, QuorpleErrorBox, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ByAKey" : "ByTheCloseBox");
+                         });
 
 }  // namespace

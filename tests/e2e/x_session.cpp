@@ -2,10 +2,12 @@
 // polling, XTest keys, XGetImage captures. Relies on Xlib, XTest and the layer's PNG writer.
 #include "x_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -246,6 +248,58 @@ void TXServer::RequestClose(XWindowId window) {
     XSync(display_, False);
 }
 
+void TXServer::SetKeyRepeat(int delayMs, int intervalMs) {
+    XAutoRepeatOn(display_);
+    XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, static_cast<unsigned>(delayMs),
+                         static_cast<unsigned>(intervalMs));
+    XSync(display_, False);
+}
+
+std::vector<TWindowInfo> TXServer::WindowsCaptioned(const std::string& prefix) {
+    std::vector<TWindowInfo> found;
+    Window root = DefaultRootWindow(display_), parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes)) continue;
+        if (attributes.map_state != IsViewable) continue;
+        if (Caption(children[i]).rfind(prefix, 0) != 0) continue;
+        found.push_back(TWindowInfo{children[i], attributes.x, attributes.y, attributes.width,
+                                    attributes.height});
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+long TXServer::WindowOwner(XWindowId window) { return WindowPid(display_, window); }
+
+void TXServer::MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+bool TXServer::PointerInvisible() {
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image) return false;
+    bool invisible = true;
+    for (int i = 0; i < image->width * image->height; ++i)
+        invisible = invisible && (image->pixels[i] >> 24) == 0;
+    XFree(image);
+    return invisible;
+}
+
+void TXServer::Kill() {
+    // A connection to a server that has gone would end this process through Xlib's handler.
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
 TProgram::~TProgram() {
     if (pid_ > 0 && !exitCode_) {
         kill(pid_, SIGKILL);
@@ -254,11 +308,17 @@ TProgram::~TProgram() {
 }
 
 bool TProgram::Start(const std::string& path, const std::string& display,
-                     const std::string& logPath) {
+                     const std::string& logPath, const std::vector<std::string>& environment) {
     pid_ = fork();
     if (pid_ == 0) {
         PrepareChild(logPath);
-        setenv("DISPLAY", display.c_str(), 1);
+        if (display.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", display.c_str(), 1);
+        for (const std::string& change : environment) {
+            size_t equals = change.find('=');
+            if (equals == std::string::npos) unsetenv(change.c_str());
+            else setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+        }
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -57,6 +57,19 @@ public:
     TShot Capture(const TWindowInfo& window);
     // The window manager's close request (WM_DELETE_WINDOW), as a click on the close box sends it.
     void RequestClose(XWindowId window);
+    // The system's key repeat: first repeat after delayMs, then one every intervalMs.
+    void SetKeyRepeat(int delayMs, int intervalMs);
+    // The mapped top-level windows whose caption starts with `prefix`, whoever made them.
+    std::vector<TWindowInfo> WindowsCaptioned(const std::string& prefix);
+    // The process that made the window (_NET_WM_PID), -1 when it doesn't say.
+    long WindowOwner(XWindowId window);
+    // Moves the real pointer to that point of the screen.
+    void MovePointer(int x, int y);
+    // Whether the pointer shows nothing where it is now: its cursor image is wholly transparent.
+    bool PointerInvisible();
+    // Ends the server at once, as a crash or a lost connection does; the test's own connection is
+    // closed first.
+    void Kill();
 
 private:
     pid_t pid_ = -1;
@@ -74,7 +87,10 @@ public:
     TProgram& operator=(const TProgram&) = delete;
     ~TProgram();
 
-    bool Start(const std::string& path, const std::string& display, const std::string& logPath);
+    // Environment changes for the program on top of DISPLAY: "NAME=value" sets, "NAME" unsets; an
+    // empty display leaves DISPLAY unset.
+    bool Start(const std::string& path, const std::string& display, const std::string& logPath,
+               const std::vector<std::string>& environment = {});
     pid_t Pid() const { return pid_; }
     // The exit code once the program has ended, polled until timeoutMs; nothing if still running.
     // A program ended by a signal gives 128 + the signal.

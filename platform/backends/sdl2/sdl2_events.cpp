@@ -109,23 +109,31 @@ struct TKeyGate {
     std::array<bool, sdl2::kX11KeycodeCount> ignored{};
     bool nextKeyIgnored = false;
     bool watching = false;
+    // A release of an ignored key, real unless the system's repeat made it up: then a press of
+    // the same key at the same time follows at once.
+    int releasedKey = -1;
+    unsigned long releaseTime = 0;
 };
 TKeyGate keyGate;
 
-bool StillDown(int keycode) {
-    std::array<bool, sdl2::kX11KeycodeCount> down;
-    return !sdl2::X11KeysDown(nullptr, down) || down[keycode];
+void SettleRelease(int keycode, bool pressed, unsigned long time) {
+    if (keyGate.releasedKey < 0) return;
+    bool madeUp = pressed && keycode == keyGate.releasedKey && time - keyGate.releaseTime < 2;
+    if (!madeUp) keyGate.ignored[keyGate.releasedKey] = false;
+    keyGate.releasedKey = -1;
 }
 
 void NoteX11KeyEvent(const SDL_Event& event) {
     keyGate.nextKeyIgnored = false;
     bool pressed = false;
-    int keycode = sdl2::X11KeyEvent(event, pressed);
-    if (keycode < 0 || keycode >= sdl2::kX11KeycodeCount || !keyGate.ignored[keycode]) return;
-    // A release that the system's repeat makes up leaves the key down.
-    if (!pressed && !StillDown(keycode)) {
-        keyGate.ignored[keycode] = false;
-        return;
+    unsigned long time = 0;
+    int keycode = sdl2::X11KeyEvent(event, pressed, time);
+    if (keycode < 0 || keycode >= sdl2::kX11KeycodeCount) return;
+    SettleRelease(keycode, pressed, time);
+    if (!keyGate.ignored[keycode]) return;
+    if (!pressed) {
+        keyGate.releasedKey = keycode;
+        keyGate.releaseTime = time;
     }
     keyGate.nextKeyIgnored = true;
 }
@@ -215,6 +223,7 @@ int VirtualKeyOfScancode(int scancode) {
 
 void IgnoreKeysHeldNow(SDL_Window* window) {
     keyGate.nextKeyIgnored = false;
+    keyGate.releasedKey = -1;
     if (!X11KeysDown(window, keyGate.ignored)) return;
     if (!keyGate.watching) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keyGate.watching = true;

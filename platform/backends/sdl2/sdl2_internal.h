@@ -43,10 +43,10 @@ constexpr int kX11KeycodeCount = 256;
 // Under X: a lost server connection ends the program with a message and exit code 1 at once.
 void EndOnLostX11Server();
 // Under X: which keys are physically down now; false (all up) where the window isn't an X one.
-// A null window asks the server of the window last asked about.
 bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down);
-// The X keycode of a key press or release that SDL passed on as a window-system event, else -1.
-int X11KeyEvent(const SDL_Event& event, bool& pressed);
+// The X keycode of a key press or release that SDL passed on as a window-system event, with its
+// server time; else -1.
+int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time);
 // Keys down now stay ignored (no press, not held) until they are released: called as a display
 // opens.
 void IgnoreKeysHeldNow(SDL_Window* window);

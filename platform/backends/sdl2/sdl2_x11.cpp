@@ -25,17 +25,12 @@ int EndOnLostServer(Display*) {
     _exit(1);
 }
 
-// SDL's one connection to the server, known once a window was asked about; it lasts as long as
-// SDL's video does.
-Display* lastDisplay = nullptr;
-
 Display* XDisplayOf(SDL_Window* window) {
-    if (!window) return lastDisplay;
+    if (!window) return nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    lastDisplay = info.info.x11.display;
-    return lastDisplay;
+    return info.info.x11.display;
 }
 #endif
 
@@ -65,7 +60,7 @@ bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down) {
 #endif
 }
 
-int X11KeyEvent(const SDL_Event& event, bool& pressed) {
+int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time) {
 #if ARCADE_X11
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -73,10 +68,12 @@ int X11KeyEvent(const SDL_Event& event, bool& pressed) {
     const XEvent& x = event.syswm.msg->msg.x11.event;
     if (x.type != KeyPress && x.type != KeyRelease) return -1;
     pressed = x.type == KeyPress;
+    time = x.xkey.time;
     return static_cast<int>(x.xkey.keycode);
 #else
     (void)event;
     (void)pressed;
+    (void)time;
     return -1;
 #endif
 }
