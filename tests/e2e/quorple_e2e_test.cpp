@@ -330,7 +330,8 @@ TEST_F(QuorpleEndToEnd, ThePointerHidesOverTheGamesWindowOnly) {
     ExpectScreen("the title", ScaledTenTimes);
     server->MovePointer(window.x + kFrameWidth / 2, window.y + kFrameHeight / 2);
     bool hidden = false;
-    for (int look = 0; look < 100 && !hidden; ++look, Pause(20)) hidden = server->PointerInvisible();
+    for (int look = 0; look < 100 && !hidden; ++look, Pause(20))
+        hidden = server->PointerInvisible();
     EXPECT_TRUE(hidden) << "the pointer still shows over the game's window";
     server->MovePointer(5, 5);  // the bare screen beside the window
     EXPECT_FALSE(server->PointerInvisible()) << "the pointer vanished outside the window";

@@ -44,7 +44,8 @@ class NoScreen : public ::testing::TestWithParam<TNoScreenCase> {};
 TEST_P(NoScreen, EndsAtOnceWithOneLineSayingWhatToSet) {
     auto [name, display] = GetParam();
     std::string log;
-    auto program = StartApart(name, display, {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, log);
+    auto program =
+        StartApart(name, display, {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, log);
     ASSERT_TRUE(program);
     std::optional<int> code = program->WaitForExit(kEndMs);
     ASSERT_TRUE(code) << name << " still runs " << kEndMs << " ms after start without a screen";

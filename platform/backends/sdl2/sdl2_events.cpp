@@ -154,7 +154,8 @@ struct TTickShare {
     Uint32 periodMs = 0;
     Uint32 nextTick = 0;  // touched by the tick thread only, once the timer runs
 };
-std::vector<std::unique_ptr<TTickShare>>& tickShares = *new std::vector<std::unique_ptr<TTickShare>>;
+using TTickShares = std::vector<std::unique_ptr<TTickShare>>;
+TTickShares& tickShares = *new TTickShares;
 
 // Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
 // from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.

@@ -54,10 +54,14 @@ bool DriverAsked(const char* driver) {
     return false;
 }
 
+// What keeps a window from a screen, as the environment tells it.
 std::string MissingScreen() {
     const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     if (display && *display)
         return std::string("DISPLAY=") + display + " names no X server that answers";
+    if (wayland && *wayland)
+        return std::string("WAYLAND_DISPLAY=") + wayland + " names no compositor that answers";
     return "DISPLAY and WAYLAND_DISPLAY are unset";
 }
 
@@ -67,7 +71,8 @@ std::string MissingScreen() {
 void OfferVisibleDriversOnly() {
     if (SDL_getenv("SDL_VIDEODRIVER")) return;
     const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-    bool waylandReachable = SDL_getenv("XDG_RUNTIME_DIR") || (waylandDisplay && *waylandDisplay == '/');
+    bool waylandReachable =
+        SDL_getenv("XDG_RUNTIME_DIR") || (waylandDisplay && *waylandDisplay == '/');
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         std::string name = SDL_GetVideoDriver(i);
@@ -132,8 +137,10 @@ void ShowError(const std::string& message) {
     // A full-screen display would hide the box, and the game's window is of no more use.
     sdl2::CloseDisplay();
     // SDL's own box needs fonts that many X servers lack; the layer's own window then says it.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0)
-        sdl2::ShowMessageWindow(title, message);
+    sdl2::TSystemLibraryScope systemLibraries;
+    const int shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    if (shown != 0) sdl2::ShowMessageWindow(title, message);
 }
 
 }  // namespace backend
