@@ -38,9 +38,12 @@ void DisplayGame() {
     Check(OpenDisplay(64, 48, 0, 60, 0), "window");
     FillRect(0, 0, 1, 1);
     uint32_t start = static_cast<uint32_t>(MillisecondClock());
-    for (int frame = 0; frame < 6; ++frame) PresentFrame(-1);
+    for (int frame = 0; frame < 60; ++frame) PresentFrame(-1);
     uint32_t elapsed = static_cast<uint32_t>(MillisecondClock()) - start;
-    Check(elapsed >= 80, "six paced frames took " + std::to_string(elapsed) + " ms");
+    // A second's worth of frames; the upper bound leaves room for a loaded machine, not for a
+    // pace that waits longer than its period.
+    Check(elapsed >= 950 && elapsed <= 1250,
+          "60 paced frames took " + std::to_string(elapsed) + " ms");
     Check(BackBufferPixels()[0] == 0xFFFFFFFFu, "back buffer kept after presents");
     Check(OpenDisplay(640, 480, 32, 60, 0), "full screen or its fallback");
     Check(DisplayWidth() == 640 && BackBufferPixels()[0] == 0xFF000000u, "new black buffer");
