@@ -1,6 +1,5 @@
 // DrawNumber and the heads-up numbers of the play and title passes, read back from the back buffer:
 // through StandardSheet's glyphs, and by shape on the built sheet. Relies on test_support.h.
-#include <filesystem>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -187,8 +186,7 @@ class ShippedDigitsTest : public QuorpleTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         QuorpleTest::SetUp();
-        std::filesystem::create_directories("data");
-        std::filesystem::copy_file(std::filesystem::path(ARCADE_DATA_DIR) / "g.png", "data/g.png");
+        CopyBuiltSheet();
         SetUpGameObjects();
         stage = GetParam().stage;
     }

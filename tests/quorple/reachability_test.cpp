@@ -336,8 +336,7 @@ class ShippedStages : public QuorpleTest {
 protected:
     void SetUp() override {
         QuorpleTest::SetUp();
-        std::filesystem::create_directories("data");
-        std::filesystem::copy_file(std::filesystem::path(ARCADE_DATA_DIR) / "g.png", "data/g.png");
+        CopyBuiltSheet();
         SetUpGameObjects();
         // Movement plays the jump and landing sounds; a search makes millions of steps.
         jumpSound = nullptr;

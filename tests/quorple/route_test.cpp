@@ -3,7 +3,6 @@
 // Relies on the game library, the headless backend, test_support.h and the built data folder.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -100,8 +99,7 @@ struct TRouteDriver {
 class RecordedRoute : public QuorpleTest {};
 
 TEST_F(RecordedRoute, EarnsTheBonusStageAndCompletesTheGame) {
-    std::filesystem::create_directories("data");
-    std::filesystem::copy_file(std::filesystem::path(ARCADE_DATA_DIR) / "g.png", "data/g.png");
+    CopyBuiltSheet();
     ASSERT_TRUE(CopyBuiltSounds());
     const TRoutePlan plan = ReadRoute(std::string(ARCADE_SOURCE_DIR) + "/tests/quorple/data/route.txt");
     ASSERT_EQ(plan.size(), 6u);

@@ -116,6 +116,12 @@ void SetUpGameObjects() {
     ClearFrame();
 }
 
+void CopyBuiltSheet() {
+    std::filesystem::create_directories("data");
+    std::filesystem::copy_file(std::filesystem::path(ARCADE_DATA_DIR) / "g.png", "data/g.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 bool CopyBuiltSounds() {
     const std::filesystem::path built(ARCADE_DATA_DIR);
     std::error_code error;

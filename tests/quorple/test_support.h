@@ -95,6 +95,9 @@ int SoundCount(const std::string& path);
 // Fails the test when the creation ends the program.
 void SetUpGameObjects();
 
+// Copies the sprite sheet that the asset build writes into ./data/g.png.
+void CopyBuiltSheet();
+
 // Copies the five sound files that the asset build writes into ./data; false while they don't
 // exist yet (whole-program tests skip then).
 bool CopyBuiltSounds();
