@@ -17,6 +17,9 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr double kPi = 3.14159265358979323846;
 // Pixel coordinates are kept well inside int range before conversion.
 constexpr double kCoordinateLimit = 1 << 30;
+constexpr double kWholePixelLimit = 1 << 24;
+// The row of a cave cell, written with a width the compiler knows.
+constexpr int kCellRow = 10;
 
 bool forceGeneralMapping = false;
 // Per-axis lookups of the fast path, kept between calls so drawing allocates nothing.
@@ -225,6 +228,51 @@ void FillUnrotated(const Mapping& m, uint32_t color) {
     }
 }
 
+// True for a whole number small enough that sums of a few of them stay exact ints.
+bool IsWholePixel(double value) {
+    return value >= -kWholePixelLimit && value <= kWholePixelLimit &&
+           value == static_cast<double>(static_cast<int>(value));
+}
+
+// Rows of n pixels, width apart. The cave cell's row of 10 is written as 4 + 4 + 2 pixels from a
+// pattern: a copy of a small fixed size is a single wide move, whatever the optimiser makes of
+// loops.
+void FillRows(uint32_t* row, int width, int rows, int n, uint32_t color) {
+    if (n != kCellRow) {
+        for (int r = 0; r < rows; ++r, row += width) std::fill_n(row, n, color);
+        return;
+    }
+    const uint32_t pattern[4] = {color, color, color, color};
+    for (int r = 0; r < rows; ++r, row += width) {
+        std::memcpy(row, pattern, sizeof pattern);
+        std::memcpy(row + 4, pattern, sizeof pattern);
+        std::memcpy(row + 8, pattern, 2 * sizeof color);
+    }
+}
+
+// A rectangle at scale 1 and no rotation whose corner and size are whole pixels, most of a cave
+// frame: the pixel-centre rule then covers exactly the pixels from the corner on, so the rows are
+// written directly. False, with nothing drawn, for any other rectangle.
+bool FillWholePixels(float x, float y, float w, float h, uint32_t color) {
+    const DrawState& state = TheDrawState();
+    if (state.scaleX != 1 || state.scaleY != 1 || state.rotation != 0) return false;
+    const double left = static_cast<double>(x) + state.originX;
+    const double top = static_cast<double>(y) + state.originY;
+    if (!(w > 0 && h > 0) || !IsWholePixel(left) || !IsWholePixel(top) || !IsWholePixel(w) ||
+        !IsWholePixel(h))
+        return false;
+    BackBuffer& buffer = TheBackBuffer();
+    const int width = buffer.width;
+    const int x0 = std::max(static_cast<int>(left), 0);
+    const int x1 = std::min(static_cast<int>(left + w), width);
+    const int y0 = std::max(static_cast<int>(top), 0);
+    const int y1 = std::min(static_cast<int>(top + h), buffer.height);
+    if (x0 >= x1) return true;
+    uint32_t* corner = buffer.pixels.data() + static_cast<size_t>(y0) * width + x0;
+    FillRows(corner, width, y1 - y0, x1 - x0, color);
+    return true;
+}
+
 // The drawing colour as a multiplier of image pixels, c × colour / 255 truncated; white leaves them
 // exact.
 struct Tint {
@@ -364,6 +412,7 @@ void SetDrawRotation(float degrees) { TheDrawState().rotation = degrees; }
 void FillRect(float x, float y, float w, float h) {
     const DrawState& state = TheDrawState();
     const uint32_t color = kOpaqueBlack | uint32_t{state.r} << 16 | uint32_t{state.g} << 8 | state.b;
+    if (!forceGeneralMapping && FillWholePixels(x, y, w, h, color)) return;
     const Mapping m = MappingFor(x, y, w, h, 1.0, 1.0);
     if (m.s == 0 && !forceGeneralMapping) {
         FillUnrotated(m, color);

@@ -113,6 +113,26 @@ TEST_F(DrawTest, FractionalPositionsFollowThePixelCentre) {
     }
 }
 
+// Rectangles at scale 1 with whole-pixel corners and sizes, the cave cell's 10 x 10 among them,
+// inside, across the edges and outside, with some origins a fraction off the pixel grid. The
+// same trial draws the same rectangles on both paths.
+void WholePixelRects(int trial) {
+    std::mt19937 random(trial);
+    SetDrawScale(1, 1);
+    SetDrawRotation(0);
+    const float origins[] = {0, 3, -7, 0.5f, -2.25f};
+    SetDrawOrigin(origins[random() % 5], origins[random() % 5]);
+    for (int n = 0; n < 6; ++n) {
+        SetDrawColor(random() % 256, random() % 256, random() % 256);
+        const float x = static_cast<float>(random() % 50) - 18, y = static_cast<float>(random() % 50) - 18;
+        const bool cell = random() % 2;
+        const float w = cell ? 10 : static_cast<float>(random() % 14) - 1;
+        const float h = cell ? 10 : static_cast<float>(random() % 14) - 1;
+        FillRect(x, y, w, h);
+    }
+    SetDrawOrigin(0, 0);
+}
+
 TEST_F(DrawTest, FastPathGivesThePixelsOfTheGeneralMapping) {
     std::mt19937 random(7);
     const float scales[] = {1, -1, 2, -2, 0.5f, 1.5f, -2.5f, 3};
@@ -139,6 +159,7 @@ TEST_F(DrawTest, FastPathGivesThePixelsOfTheGeneralMapping) {
             if (stretched) DrawFrameStretched(image, x, y, sw, sh, 0);
             else DrawFrame(image, x, y, 0);
             FillRect(x, y, sw, sh / 3);
+            WholePixelRects(trial);
             results[general] = Snapshot();
         }
         ASSERT_EQ(results[0], results[1]) << "trial " << trial;
