@@ -1,10 +1,13 @@
-// Tests of the light radius, the line walk and the fog states, and of the windowed visibility
-// against the cell-by-cell walk on many generated worlds. Relies on the headless backend.
+// Tests of the light radius, the line walk and the fog states, and of the game's visibility against
+// the cell-by-cell walk with its own lines on many generated worlds. Relies on the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "literal_sight.h"
 #include "routines.h"
@@ -100,6 +103,58 @@ TEST_F(VisibilityTest, TheWalkTestsOnlyTheCellsBetweenItsEnds) {
     }
 }
 
+// Lines longer than ten cells, each cell between the ends worked out by hand, at lights a few
+// friendly touches give: each of those cells hides the far end on its own, and rock on every
+// other cell of the line's rectangle, the far end included, hides nothing.
+TEST_F(VisibilityTest, LongLinesPassExactlyTheirOwnCells) {
+    struct Case {
+        const char* name;
+        int32_t toDx, toDy;
+        float light;
+        std::vector<std::pair<int32_t, int32_t>> between;
+    };
+    const Case cases[] = {
+        {"shallow right", 11, 2, 130.0f,
+         {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 2}, {10, 2}}},
+        {"steep up left", -3, -14, 210.0f,
+         {{0, -1}, {0, -2}, {-1, -3}, {-1, -4}, {-1, -5}, {-1, -6}, {-1, -7}, {-2, -8}, {-2, -9},
+          {-2, -10}, {-2, -11}, {-3, -12}, {-3, -13}}},
+        {"shallow down left", -14, 5, 230.0f,
+         {{-1, 0}, {-2, 1}, {-3, 1}, {-4, 1}, {-5, 2}, {-6, 2}, {-7, 2}, {-8, 3}, {-9, 3},
+          {-10, 4}, {-11, 4}, {-12, 4}, {-13, 5}}},
+        {"diagonal up right", 12, -12, 290.0f,
+         {{1, -1}, {2, -2}, {3, -3}, {4, -4}, {5, -5}, {6, -6}, {7, -7}, {8, -8}, {9, -9},
+          {10, -10}, {11, -11}}},
+        {"straight down", 0, 13, 170.0f,
+         {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10},
+          {0, 11}, {0, 12}}},
+    };
+    const auto farEndAfterOneFrame = [](int32_t dx, int32_t dy) {
+        fog = TIntGrid(256, 256);
+        UpdateVisibility();
+        return fog(kPx + dx, kPy + dy);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        light = c.light;
+        for (const auto& [dx, dy] : c.between) {
+            SCOPED_TRACE(testing::Message() << "rock at " << dx << "," << dy);
+            walls(kPx + dx, kPy + dy) = 1;
+            EXPECT_EQ(farEndAfterOneFrame(c.toDx, c.toDy), 0);
+            EXPECT_EQ(LineBlocked(kPx, kPy, kPx + c.toDx, kPy + c.toDy), 1);
+            walls(kPx + dx, kPy + dy) = 0;
+        }
+        for (int32_t dx = std::min(0, c.toDx); dx <= std::max(0, c.toDx); ++dx)
+            for (int32_t dy = std::min(0, c.toDy); dy <= std::max(0, c.toDy); ++dy)
+                walls(kPx + dx, kPy + dy) = 1;
+        walls(kPx, kPy) = 0;
+        for (const auto& [dx, dy] : c.between) walls(kPx + dx, kPy + dy) = 0;
+        EXPECT_EQ(farEndAfterOneFrame(c.toDx, c.toDy), 1);
+        EXPECT_EQ(LineBlocked(kPx, kPy, kPx + c.toDx, kPy + c.toDy), 0);
+        SetWorldFromArt(OpenRoomArt(256, 256));
+    }
+}
+
 TEST_F(VisibilityTest, TheWalkDependsOnItsDirection) {
     walls(kPx + 2, kPy + 1) = 1;
     EXPECT_EQ(LineBlocked(kPx, kPy, kPx + 4, kPy + 1), 0);
@@ -181,10 +236,27 @@ TIntGrid RandomFog(std::mt19937& random) {
     return grid;
 }
 
-TEST(VisibilityAgreement, TheWindowedWalkGivesTheCellByCellFogOnGeneratedWorlds) {
+// The camera for one place: where the following camera keeps the player, the player on each
+// edge of the window, just outside it (the camera on its way after a teleport), or anywhere.
+void PlaceCamera(std::mt19937& random, int place) {
+    std::uniform_int_distribution<int32_t> camera(-90, 260), offset(-11, 11);
+    switch (place % 8) {
+        case 0: camX = camera(random), camY = camera(random); break;
+        case 4: camX = playerX, camY = playerY - 79; break;
+        case 5: camX = playerX - 79, camY = playerY; break;
+        case 6: camX = place < 8 ? playerX + 1 : playerX - 80, camY = playerY - 30; break;
+        case 7: camX = playerX - 40, camY = place < 8 ? playerY + 1 : playerY - 80; break;
+        default: camX = playerX - 40 + offset(random), camY = playerY - 30 + offset(random);
+    }
+}
+
+// Many worlds, players, cameras and lights, from no light to lights far past the window, and
+// leftover fog in every state: the game's visibility leaves exactly the cell-by-cell fog; and
+// the game's walk between any two cells agrees with the reference walk.
+TEST(VisibilityAgreement, TheGameGivesTheCellByCellFogOnGeneratedWorlds) {
     ResetCavernsForTest();
     std::mt19937 random(2024);
-    std::uniform_int_distribution<int32_t> cell(1, 254), camera(-90, 260), offset(-45, 45);
+    std::uniform_int_distribution<int32_t> cell(1, 254), nearBorder(0, 7);
     std::uniform_real_distribution<float> anyLight(-50.0f, 3000.0f);
     const float edgeLights[] = {-10.0f, 0.0f, std::numeric_limits<float>::denorm_min(), 1.0f,
                                 2.0f, std::nextafter(2.0f, 3.0f), std::nextafter(110.0f, 0.0f),
@@ -193,13 +265,15 @@ TEST(VisibilityAgreement, TheWindowedWalkGivesTheCellByCellFogOnGeneratedWorlds)
     for (double density : {0.0, 0.1, 0.3, 0.45, 0.6}) {
         for (int world = 0; world < 6; ++world) {
             FillRandomWorld(random, density);
-            for (int place = 0; place < 8; ++place) {
-                playerX = cell(random);
-                playerY = cell(random);
-                // Mostly near the player as the camera follows him, sometimes anywhere.
-                const bool near = place % 4 != 0;
-                camX = near ? playerX - 40 + offset(random) / 4 : camera(random);
-                camY = near ? playerY - 30 + offset(random) / 4 : camera(random);
+            for (int place = 0; place < 16; ++place) {
+                // Now and then by the border, where the window is clipped to the grid.
+                const auto position = [&] {
+                    const int32_t n = nearBorder(random);
+                    return place % 3 == 0 ? (n < 4 ? 1 + n : 254 - n + 4) : cell(random);
+                };
+                playerX = position();
+                playerY = position();
+                PlaceCamera(random, place);
                 const TIntGrid before = RandomFog(random);
                 for (int l = 0; l < 15; ++l) {
                     light = l < 13 ? edgeLights[l] : anyLight(random);
@@ -208,9 +282,15 @@ TEST(VisibilityAgreement, TheWindowedWalkGivesTheCellByCellFogOnGeneratedWorlds)
                     const TIntGrid expected = fog;
                     fog = before;
                     UpdateVisibility();
-                    ASSERT_TRUE(std::equal(fog.Data(), fog.Data() + 256 * 256, expected.Data()))
+                    ASSERT_TRUE(SameGrid(fog, expected))
                         << "density " << density << " player " << playerX << "," << playerY
                         << " camera " << camX << "," << camY << " light " << light;
+                }
+                for (int line = 0; line < 50; ++line) {
+                    const int32_t x0 = cell(random), y0 = cell(random);
+                    const int32_t x1 = cell(random), y1 = cell(random);
+                    ASSERT_EQ(LineBlocked(x0, y0, x1, y1), LiteralLineBlocked(x0, y0, x1, y1))
+                        << x0 << "," << y0 << " to " << x1 << "," << y1;
                 }
             }
         }
