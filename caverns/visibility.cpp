@@ -29,18 +29,12 @@ struct TSightNode {
     uint32_t subtreeEnd : 31;
 };
 
-// The lines from the player to the cells within kSightReach each way whose squared length is at
-// most farthest, as one tree.
-struct TSightTree {
-    int32_t farthest;
-    std::vector<TSightNode> nodes;
-};
-
-// Trees for lights of doubling reach, the last for the whole square, so that a frame walks the
-// smallest tree that holds its light and the nodes it visits lie close together. A line's walk
-// depends on nothing but its two ends, so the trees are built once and hold for every world and
-// every light.
-std::vector<TSightTree> sightTrees;
+// Trees of the lines from the player to the cells within kSightReach each way, one for each band
+// of lights: the lines no longer than kSmallestTree squared, then twice that, and so on up to the
+// whole square. A frame walks the smallest tree that holds its light, so the nodes it visits lie
+// close together. A line's walk depends on nothing but its two ends, so a tree, once built, holds
+// for every world and every light of its band.
+std::vector<std::vector<TSightNode>> sightTrees;
 constexpr int32_t kSmallestTree = 128;
 
 // Calls step(x, y) for each cell of the walk from (x0, y0) towards (x1, y1) after the first, up to
@@ -78,14 +72,16 @@ struct TGrowingNode {
     int32_t child[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-// The lines to every cell of the reach threaded into one tree of shared beginnings.
-std::vector<TGrowingNode> GrowSightTree() {
+// The lines to every cell of the square within farthest squared, threaded into one tree of
+// shared beginnings.
+std::vector<TGrowingNode> GrowSightTree(int32_t farthest) {
     std::vector<TGrowingNode> nodes(1);
     nodes[0].end = true;  // the player's own cell: a walk of no step
     nodes[0].nearestEnd = 0;
     for (int32_t tx = -kSightReach; tx <= kSightReach; ++tx)
         for (int32_t ty = -kSightReach; ty <= kSightReach; ++ty) {
-            const auto squared = static_cast<uint16_t>(tx * tx + ty * ty);
+            const int32_t squared = tx * tx + ty * ty;
+            if (squared > farthest) continue;
             int32_t at = 0;
             WalkLine(0, 0, tx, ty, [&](int32_t x, int32_t y) {
                 const int32_t slot = (x - nodes[at].dx + 1) * 3 + (y - nodes[at].dy + 1);
@@ -96,7 +92,7 @@ std::vector<TGrowingNode> GrowSightTree() {
                     nodes.back().dy = static_cast<int8_t>(y);
                 }
                 at = nodes[at].child[slot];
-                nodes[at].nearestEnd = std::min(nodes[at].nearestEnd, squared);
+                nodes[at].nearestEnd = std::min<uint16_t>(nodes[at].nearestEnd, squared);
                 return true;
             });
             nodes[at].end = true;
@@ -104,31 +100,29 @@ std::vector<TGrowingNode> GrowSightTree() {
     return nodes;
 }
 
-// Places the grown node at and those of its subtree within the tree's reach, depth first.
-void PlaceSubtree(const std::vector<TGrowingNode>& grown, int32_t at, TSightTree& tree) {
-    const size_t placed = tree.nodes.size();
+// Places the grown node at and its subtree depth first.
+void PlaceSubtree(const std::vector<TGrowingNode>& grown, int32_t at, std::vector<TSightNode>& tree) {
+    const size_t placed = tree.size();
     const auto cell = static_cast<int16_t>(grown[at].dy * kSightSide + grown[at].dx);
-    tree.nodes.push_back({cell, grown[at].nearestEnd, grown[at].end, 0});
+    tree.push_back({cell, grown[at].nearestEnd, grown[at].end, 0});
     for (int32_t child : grown[at].child)
-        if (child >= 0 && grown[child].nearestEnd <= tree.farthest) PlaceSubtree(grown, child, tree);
-    tree.nodes[placed].subtreeEnd = static_cast<uint32_t>(tree.nodes.size());
+        if (child >= 0) PlaceSubtree(grown, child, tree);
+    tree[placed].subtreeEnd = static_cast<uint32_t>(tree.size());
 }
 
-void BuildSightTrees() {
-    const std::vector<TGrowingNode> grown = GrowSightTree();
-    for (int32_t farthest = kSmallestTree; ; farthest *= 2) {
-        sightTrees.push_back({std::min(farthest, kFarthestSquare), {}});
-        PlaceSubtree(grown, 0, sightTrees.back());
-        if (farthest >= kFarthestSquare) return;
+// The smallest tree that holds every line within the light, built when first needed.
+const std::vector<TSightNode>& SightTreeFor(int32_t litSquare) {
+    size_t band = 0;
+    int32_t farthest = kSmallestTree;
+    for (; farthest < litSquare && farthest < kFarthestSquare; farthest *= 2) ++band;
+    if (sightTrees.size() <= band) sightTrees.resize(band + 1);
+    std::vector<TSightNode>& tree = sightTrees[band];
+    if (tree.empty()) {
+        const std::vector<TGrowingNode> grown = GrowSightTree(std::min(farthest, kFarthestSquare));
+        tree.reserve(grown.size());
+        PlaceSubtree(grown, 0, tree);
     }
-}
-
-// The smallest tree that holds every line within the light.
-const TSightTree& SightTreeFor(int32_t litSquare) {
-    if (sightTrees.empty()) BuildSightTrees();
-    for (const TSightTree& tree : sightTrees)
-        if (tree.farthest >= litSquare) return tree;
-    return sightTrees.back();
+    return tree;
 }
 
 // True when a cell dx columns and dy rows from the player lies inside the light: strictly, and
@@ -182,11 +176,11 @@ void LoadSquare(const TViewWindow& window, int32_t reach) {
 // Walks the tree over the square: the line ends in the light whose path is open are seen. A node
 // beyond the light has no line end inside it below it either, since a walk keeps nearer the
 // player than its end; and a rock settles every line through it but its own.
-void SeeDownTheTree(const TSightTree& sightTree, int32_t litSquare) {
+void SeeDownTheTree(const std::vector<TSightNode>& sightTree, int32_t litSquare) {
     const uint8_t* rock = square.rock + kSquareMiddle;
     uint8_t* seen = square.seen + kSquareMiddle;
-    const TSightNode* tree = sightTree.nodes.data();
-    const uint32_t size = static_cast<uint32_t>(sightTree.nodes.size());
+    const TSightNode* tree = sightTree.data();
+    const uint32_t size = static_cast<uint32_t>(sightTree.size());
     for (uint32_t i = 1; i < size;) {
         const TSightNode node = tree[i];  // a copy: the byte written below may alias the tree
         if (node.nearestEnd > litSquare) {
