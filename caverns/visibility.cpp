@@ -16,7 +16,7 @@ constexpr int32_t kFarthestSquare = 2 * kSightReach * kSightReach;
 enum : int32_t { kLit = 1, kRemembered = 2 };  // and 0, unseen
 
 // The square of cells around the player that one frame's walk reads and writes, the player in
-// its middle: kSightSide cells each way, stored row by row.
+// its middle: kSightSide cells on a side, stored row by row.
 constexpr int32_t kSightSide = 2 * kSightReach + 1;
 
 // One node of the sight tree: a cell of one or more lines from the player that all pass the same
