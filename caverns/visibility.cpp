@@ -80,8 +80,8 @@ std::vector<TGrowingNode> GrowSightTree(int32_t farthest) {
     nodes[0].nearestEnd = 0;
     for (int32_t tx = -kSightReach; tx <= kSightReach; ++tx)
         for (int32_t ty = -kSightReach; ty <= kSightReach; ++ty) {
-            const int32_t squared = tx * tx + ty * ty;
-            if (squared > farthest) continue;
+            if (tx * tx + ty * ty > farthest) continue;
+            const auto squared = static_cast<uint16_t>(tx * tx + ty * ty);
             int32_t at = 0;
             WalkLine(0, 0, tx, ty, [&](int32_t x, int32_t y) {
                 const int32_t slot = (x - nodes[at].dx + 1) * 3 + (y - nodes[at].dy + 1);
@@ -92,7 +92,7 @@ std::vector<TGrowingNode> GrowSightTree(int32_t farthest) {
                     nodes.back().dy = static_cast<int8_t>(y);
                 }
                 at = nodes[at].child[slot];
-                nodes[at].nearestEnd = std::min<uint16_t>(nodes[at].nearestEnd, squared);
+                nodes[at].nearestEnd = std::min(nodes[at].nearestEnd, squared);
                 return true;
             });
             nodes[at].end = true;
@@ -101,7 +101,8 @@ std::vector<TGrowingNode> GrowSightTree(int32_t farthest) {
 }
 
 // Places the grown node at and its subtree depth first.
-void PlaceSubtree(const std::vector<TGrowingNode>& grown, int32_t at, std::vector<TSightNode>& tree) {
+void PlaceSubtree(const std::vector<TGrowingNode>& grown, int32_t at,
+                  std::vector<TSightNode>& tree) {
     const size_t placed = tree.size();
     const auto cell = static_cast<int16_t>(grown[at].dy * kSightSide + grown[at].dx);
     tree.push_back({cell, grown[at].nearestEnd, grown[at].end, 0});
@@ -209,7 +210,8 @@ void StoreSquare(const TViewWindow& window, int32_t reach) {
 void UnseeWindow(const TViewWindow& window) {
     for (int32_t y = window.y0; y <= window.y1; ++y) {
         int32_t* row = fog.Data() + static_cast<size_t>(y) * fog.Width();
-        for (int32_t x = window.x0; x <= window.x1; ++x) row[x] = row[x] == kLit ? kRemembered : row[x];
+        for (int32_t x = window.x0; x <= window.x1; ++x)
+            row[x] = row[x] == kLit ? kRemembered : row[x];
     }
 }
 

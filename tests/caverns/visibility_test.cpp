@@ -1,5 +1,6 @@
-// Tests of the light radius, the line walk and the fog states, and of the game's visibility against
-// the cell-by-cell walk with its own lines on many generated worlds. Relies on the headless backend.
+// Tests of the light radius, the line walk and the fog states, and of the game's visibility
+// against the cell-by-cell walk with its own lines on many generated worlds. Relies on the
+// headless backend.
 #include <gtest/gtest.h>
 
 #include <algorithm>
