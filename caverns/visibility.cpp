@@ -189,7 +189,13 @@ void SeeDownTheTree(const std::vector<TSightNode>& sightTree, int32_t litSquare)
             continue;
         }
         seen[node.cell] |= node.end;  // an end's own distance is its nearestEnd
-        i = rock[node.cell] == 0 ? i + 1 : node.subtreeEnd;
+        // Spelled as a branch: the next node is nearly always the following one, and a branch lets
+        // the processor run ahead where a select would wait for every rock to be read.
+        if (rock[node.cell] == 0) {
+            ++i;
+            continue;
+        }
+        i = node.subtreeEnd;
     }
 }
 
