@@ -159,18 +159,20 @@ int32_t SquareReach(int32_t litSquare) {
 }
 
 // Loads the part of the square within reach: rock from walls inside the window, rock outside it,
-// and nothing seen yet.
+// and nothing seen yet. Rows are reached through the grids' storage so that they are copied a
+// whole row at a time.
 void LoadSquare(const TViewWindow& window, int32_t reach) {
-    const int32_t fromX = std::max(window.x0, playerX - reach);
-    const int32_t toX = std::min(window.x1, playerX + reach);
+    const int32_t px = playerX, py = playerY;
+    const int32_t fromX = std::max(window.x0, px - reach), toX = std::min(window.x1, px + reach);
     for (int32_t dy = -reach; dy <= reach; ++dy) {
         uint8_t* rock = square.rock + kSquareMiddle + dy * kSightSide;
         uint8_t* seen = square.seen + kSquareMiddle + dy * kSightSide;
         std::fill(rock - reach, rock + reach + 1, uint8_t{1});
         std::fill(seen - reach, seen + reach + 1, uint8_t{0});
-        const int32_t y = playerY + dy;
+        const int32_t y = py + dy;
         if (y < window.y0 || y > window.y1) continue;
-        for (int32_t x = fromX; x <= toX; ++x) rock[x - playerX] = walls(x, y) != 0;
+        const int32_t* wallRow = walls.Data() + static_cast<size_t>(y) * walls.Width() + px;
+        for (int32_t dx = fromX - px; dx <= toX - px; ++dx) rock[dx] = wallRow[dx] != 0;
     }
 }
 
@@ -201,14 +203,14 @@ void SeeDownTheTree(const std::vector<TSightNode>& sightTree, int32_t litSquare)
 
 // The cells seen in the square, inside the window, are lit.
 void StoreSquare(const TViewWindow& window, int32_t reach) {
-    const int32_t fromX = std::max(window.x0, playerX - reach);
-    const int32_t toX = std::min(window.x1, playerX + reach);
-    const int32_t fromY = std::max(window.y0, playerY - reach);
-    const int32_t toY = std::min(window.y1, playerY + reach);
+    const int32_t px = playerX, py = playerY;
+    const int32_t fromX = std::max(window.x0, px - reach), toX = std::min(window.x1, px + reach);
+    const int32_t fromY = std::max(window.y0, py - reach), toY = std::min(window.y1, py + reach);
     for (int32_t y = fromY; y <= toY; ++y) {
-        const uint8_t* seen = square.seen + kSquareMiddle + (y - playerY) * kSightSide;
-        for (int32_t x = fromX; x <= toX; ++x)
-            if (seen[x - playerX]) fog(x, y) = kLit;
+        const uint8_t* seen = square.seen + kSquareMiddle + (y - py) * kSightSide;
+        int32_t* fogRow = fog.Data() + static_cast<size_t>(y) * fog.Width() + px;
+        for (int32_t dx = fromX - px; dx <= toX - px; ++dx)
+            fogRow[dx] = seen[dx] != 0 ? kLit : fogRow[dx];
     }
 }
 
