@@ -1,4 +1,4 @@
-// What the SDL2 backend's files share: event handling and closing down; internal to the backend.
+// What the SDL2 backend's files share: events, ticker wake-ups, display, audio, X, closing down.
 // Relies on SDL2; nothing outside this folder sees an SDL type.
 #pragma once
 
@@ -47,12 +47,6 @@ bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down);
 // The X keycode of a key press or release that SDL passed on as a window-system event, with its
 // server time; else -1.
 int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time);
-// Keys down now stay ignored (no press, not held) until they are released: called as a display
-// opens.
-void IgnoreKeysHeldNow(SDL_Window* window);
-// Whether the event is a key going down that counts: not a repeat, not a key held since the
-// display opened. Window-system events are noted for the key event that follows them.
-bool FreshKeyPress(const SDL_Event& event);
 // Without a screen that nobody asked to do without: says so in one line and ends with code 1.
 void EndWithoutScreen();
 // Shows the message in a window of the layer's own until it is dismissed.

@@ -7,6 +7,7 @@
 
 #include "font.h"
 #include "sdl2_internal.h"
+#include "sdl2_key_gate.h"
 
 namespace {
 

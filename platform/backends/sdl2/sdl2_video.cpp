@@ -5,6 +5,7 @@
 #include "backend.h"
 #include "pacer.h"
 #include "sdl2_internal.h"
+#include "sdl2_key_gate.h"
 
 namespace {
 
