@@ -19,29 +19,21 @@ void OpenScreen(int depth) {
         FatalError("quorple: no 640 x 480 display could be opened");
 }
 
-// Says why a cut of the sheet failed: the file is missing, isn't a PNG, or is too small.
-std::string SheetFault(int cellWidth, int cellHeight, int count) {
-    TPicture picture;
-    if (!FileExists(kSheetPath)) return std::string(kSheetPath) + ": the file is missing";
-    if (!LoadPng(kSheetPath, picture)) return std::string(kSheetPath) + ": not a readable PNG image";
-    return std::string(kSheetPath) + ": " + std::to_string(picture.width) + " x " +
-           std::to_string(picture.height) + " pixels hold fewer than " + std::to_string(count) +
-           " cells of " + std::to_string(cellWidth) + " x " + std::to_string(cellHeight);
+// One line names the file and what is wrong with it, as the layer found it.
+[[noreturn]] void FailToLoad(const std::string& path) {
+    FatalError("quorple: " + path + ": " + LoadFault());
 }
 
 // The game can't run without any of its cuts, so a cut that fails ends it here.
 TImagePtr LoadSheetCut(int cellWidth, int cellHeight, int count) {
     TImagePtr cut = LoadFrameStrip(kSheetPath, cellWidth, cellHeight, 0, count, kImageMasked);
-    if (!cut) FatalError("quorple: " + SheetFault(cellWidth, cellHeight, count));
+    if (!cut) FailToLoad(kSheetPath);
     return cut;
 }
 
 TSoundPtr LoadSound(const std::string& path, int flags) {
     TSoundPtr sound = LoadSoundClip(path, flags);
-    if (!sound) {
-        const char* why = FileExists(path) ? "not a readable Ogg Vorbis file" : "the file is missing";
-        FatalError("quorple: " + path + ": " + why);
-    }
+    if (!sound) FailToLoad(path);
     return sound;
 }
 

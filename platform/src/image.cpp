@@ -2,7 +2,9 @@
 // Relies on image.h and png.cpp's row-by-row decoding.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "data_file.h"
 #include "image_limits.h"
 #include "platform/image.h"
 #include "png_rows.h"
@@ -26,7 +28,13 @@ public:
     bool Begin(int width, int height, bool hasAlpha) override {
         cellsPerRow_ = width / cellWidth_;
         const int64_t cells = static_cast<int64_t>(cellsPerRow_) * (height / cellHeight_);
-        if (cells < static_cast<int64_t>(firstCell_) + count_) return false;
+        const int64_t needed = static_cast<int64_t>(firstCell_) + count_;
+        if (cells < needed) {
+            NoteLoadFault(std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels hold fewer than " + std::to_string(needed) + " cells of " +
+                          std::to_string(cellWidth_) + " x " + std::to_string(cellHeight_));
+            return false;
+        }
         // Pictures without an alpha channel, when masked, lose their pure black and nothing else.
         masked_ = !hasAlpha && (flags_ & kImageMasked);
         image_ = std::make_shared<TImage>(cellWidth_, cellHeight_, count_);
@@ -76,9 +84,14 @@ void TPixmap::WritePixel(int x, int y, int32_t argb) {
 
 TImagePtr LoadFrameStrip(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                          int count, int flags) {
-    if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || count <= 0) return nullptr;
+    ClearLoadFault();
+    if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || count <= 0) {
+        NoteLoadFault("no cells of " + std::to_string(cellWidth) + " x " + std::to_string(cellHeight) +
+                      " to cut");
+        return nullptr;
+    }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return nullptr;
+    if (!ReadDataFile(path, bytes)) return nullptr;
     TCellCutter cutter(cellWidth, cellHeight, firstCell, count, flags);
     if (!DecodePngRows(bytes.data(), bytes.size(), cutter)) return nullptr;
     return cutter.Image();

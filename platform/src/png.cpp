@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data_file.h"
 #include "platform/image.h"
 #include "png_rows.h"
 
@@ -23,12 +24,13 @@ struct MemoryReader {
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->offset) png_error(png, "truncated");
+    if (count > reader->size - reader->offset) png_error(png, "cut short");
     std::memcpy(out, reader->data + reader->offset, count);
     reader->offset += count;
 }
 
-[[noreturn]] void JumpBackOnError(png_structp png, png_const_charp) {
+[[noreturn]] void JumpBackOnError(png_structp png, png_const_charp message) {
+    NoteLoadFault(std::string("a damaged PNG image (") + (message ? message : "no reason given") + ")");
     png_longjmp(png, 1);
 }
 
@@ -92,11 +94,18 @@ bool DecodeInto(png_structp png, png_infop info, DecodeBuffers& buffers, TPngRow
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > kMaxPixels) return false;
+    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > kMaxPixels) {
+        NoteLoadFault(std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than a picture may have");
+        return false;
+    }
     const bool hasAlpha = RequestArgb(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        NoteLoadFault("a PNG image of a pixel format that can't be read");
+        return false;
+    }
     if (!sink.Begin(static_cast<int>(width), static_cast<int>(height), hasAlpha)) return false;
     ReadRows(png, static_cast<int>(width), static_cast<int>(height), passes, buffers, sink);
     png_read_end(png, nullptr);
@@ -133,12 +142,15 @@ private:
 }  // namespace
 
 bool DecodePngRows(const uint8_t* data, size_t size, TPngRowSink& sink) {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        NoteLoadFault("not a PNG image");
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBackOnError, IgnoreWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
+        NoteLoadFault("no memory to decode it");
         return false;
     }
     MemoryReader reader{data, size, 0};
@@ -157,22 +169,10 @@ bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
     return ok;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool readWhole = !std::ferror(file);
-    std::fclose(file);
-    return readWhole;
-}
-
 bool LoadPng(const std::string& path, TPicture& out) {
     out = TPicture();
     std::vector<uint8_t> bytes;
-    return ReadWholeFile(path, bytes) && DecodePng(bytes.data(), bytes.size(), out);
+    return ReadDataFile(path, bytes) && DecodePng(bytes.data(), bytes.size(), out);
 }
 
 namespace {

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // Receives a picture as it is decoded: Begin once with its size (false stops the decoding and the
 // result is false), then Row for every row from the top, each width ARGB pixels.
@@ -16,8 +14,6 @@ public:
     virtual void Row(int y, const uint32_t* argb) = 0;
 };
 
-// False (and no exception, no abort) when the bytes are not a whole, valid PNG; the sink may then
-// have seen some rows.
+// False (and no exception, no abort), with the fault noted for LoadFault, when the bytes are not a
+// whole, valid PNG; the sink may then have seen some rows.
 bool DecodePngRows(const uint8_t* data, size_t size, TPngRowSink& sink);
-// The whole content of a file; false when it can't be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "backend.h"
+#include "data_file.h"
 #include "mixer.h"
 
 namespace {
@@ -74,11 +74,17 @@ bool IsWholeOggStream(const uint8_t* data, size_t size) {
     return endOfStream;
 }
 
+// False, with the fault noted.
+bool Refuse(const std::string& why) {
+    NoteLoadFault(why);
+    return false;
+}
+
 // Reads the whole decoded stream; false on a decoding error, a change of format between chained
 // streams, or a clip longer than the limit.
 bool ReadAllSamples(OggVorbis_File& file, TSound& out) {
     const vorbis_info* info = ov_info(&file, -1);
-    if (!info || info->channels <= 0 || info->rate <= 0) return false;
+    if (!info || info->channels <= 0 || info->rate <= 0) return Refuse("Vorbis audio without channels or rate");
     out.channels = info->channels;
     out.sampleRate = static_cast<int>(info->rate);
     const size_t maxSamples = static_cast<size_t>(info->rate) * kMaxClipSeconds * info->channels;
@@ -87,26 +93,16 @@ bool ReadAllSamples(OggVorbis_File& file, TSound& out) {
         int section = 0;
         long bytes = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
         if (bytes == 0) break;
-        if (bytes < 0) return false;
+        if (bytes < 0) return Refuse("damaged Ogg Vorbis audio");
         const vorbis_info* now = ov_info(&file, section);
-        if (!now || now->channels != out.channels || now->rate != out.sampleRate) return false;
+        if (!now || now->channels != out.channels || now->rate != out.sampleRate)
+            return Refuse("its channels or rate change midway");
         const auto* samples = reinterpret_cast<const int16_t*>(buffer);
         out.samples.insert(out.samples.end(), samples, samples + bytes / 2);
-        if (out.samples.size() > maxSamples) return false;
+        if (out.samples.size() > maxSamples)
+            return Refuse("longer than " + std::to_string(kMaxClipSeconds / 60) + " minutes");
     }
-    return out.FrameCount() > 0;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<size_t>(size) > kMaxFileBytes) return false;
-    file.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    return static_cast<bool>(file);
+    return out.FrameCount() > 0 || Refuse("holds no sound");
 }
 
 bool AudioOpen() {
@@ -119,11 +115,12 @@ bool AudioOpen() {
 
 bool DecodeOgg(const uint8_t* data, size_t size, TSound& out) {
     out.samples.clear();
-    if (!data || !IsWholeOggStream(data, size)) return false;
+    if (!data || !IsWholeOggStream(data, size)) return Refuse("not a whole Ogg Vorbis stream");
     TMemorySource source{data, size, 0};
     ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
     OggVorbis_File file;
-    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) return false;
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+        return Refuse("no readable Vorbis audio in its Ogg stream");
     bool ok = ReadAllSamples(file, out);
     ov_clear(&file);
     if (!ok) out.samples.clear();
@@ -132,16 +129,11 @@ bool DecodeOgg(const uint8_t* data, size_t size, TSound& out) {
 
 TSoundPtr LoadSoundClip(const std::string& path, int flags) {
     AudioOpen();
+    ClearLoadFault();
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
-        std::fprintf(stderr, "sound %s: missing or unreadable\n", path.c_str());
-        return nullptr;
-    }
+    if (!ReadDataFile(path, bytes, kMaxFileBytes)) return nullptr;
     auto sound = std::make_shared<TSound>();
-    if (!DecodeOgg(bytes.data(), bytes.size(), *sound)) {
-        std::fprintf(stderr, "sound %s: not a whole Ogg Vorbis stream\n", path.c_str());
-        return nullptr;
-    }
+    if (!DecodeOgg(bytes.data(), bytes.size(), *sound)) return nullptr;
     sound->path = path;
     sound->loops = (flags & kSoundLoop) != 0;
     return sound;

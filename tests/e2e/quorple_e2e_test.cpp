@@ -422,7 +422,7 @@ TEST_P(QuorpleErrorBox, HoldsTheMessageUntilDismissedThenEndsWithCodeOne) {
         std::ofstream(folder + "/data/g.png", std::ios::binary) << "not a picture";
     });
     if (IsSkipped() || HasFailure()) return;
-    const std::string message = "quorple: data/g.png: not a readable PNG image";
+    const std::string message = "quorple: data/g.png: not a PNG image";
     // SDL's own box is drawn in the server's fonts by a process of its own; the layer's own
     // window is the program's and shows the message in the layer's font.
     std::optional<TWindowInfo> box;

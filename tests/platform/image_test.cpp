@@ -10,6 +10,7 @@
 #include "headless_fixture.h"
 #include "platform/display.h"
 #include "platform/image.h"
+#include "platform/stream.h"
 #include "png_fixture.h"
 
 namespace {
@@ -142,7 +143,9 @@ TEST_F(SheetCut, FramesAreCellsRowByRowFromTheFirstCell) {
 
 TEST_F(SheetCut, TooFewCellsOrBadArgumentsGiveNone) {
     EXPECT_TRUE(LoadFrameStrip(sheet_, 3, 2, 0, 6, 0));
+    EXPECT_EQ(LoadFault(), "");
     EXPECT_FALSE(LoadFrameStrip(sheet_, 3, 2, 0, 7, 0));
+    EXPECT_EQ(LoadFault(), "10 x 5 pixels hold fewer than 7 cells of 3 x 2");
     EXPECT_FALSE(LoadFrameStrip(sheet_, 3, 2, 5, 2, 0));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 11, 1, 0, 1, 0));  // wider than the sheet
     EXPECT_FALSE(LoadFrameStrip(sheet_, 0, 2, 0, 1, 0));
@@ -151,16 +154,23 @@ TEST_F(SheetCut, TooFewCellsOrBadArgumentsGiveNone) {
     EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0));
 }
 
+// Each says why in the words that follow the file's name in a message.
 TEST_F(ImageTest, MissingTruncatedAndCorruptFilesGiveNone) {
     EXPECT_FALSE(LoadFrameStrip("image_test_no_such_file.png", 1, 1, 0, 1, 0));
+    EXPECT_EQ(LoadFault(), "the file is missing");
+    EXPECT_FALSE(LoadFrameStrip(".", 1, 1, 0, 1, 0));
+    EXPECT_EQ(LoadFault(), "a folder, not a file");
     std::vector<uint8_t> bytes = EncodePng(Spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(WriteFile(sheet_, std::vector<uint8_t>(bytes.begin(), bytes.end() - 20)));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
+    EXPECT_EQ(LoadFault(), "a damaged PNG image (cut short)");
     bytes[bytes.size() / 2] ^= 0x55;
     ASSERT_TRUE(WriteFile(sheet_, bytes));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
+    EXPECT_EQ(LoadFault().rfind("a damaged PNG image (", 0), 0u) << LoadFault();
     ASSERT_TRUE(WriteFile(sheet_, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
+    EXPECT_EQ(LoadFault(), "not a PNG image");
 }
 
 TEST_F(ImageTest, BlankImagesAreTransparentAndPixmapsIgnoreOutsidePixels) {

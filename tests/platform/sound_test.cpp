@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -64,10 +66,22 @@ TEST_F(SoundTest, TruncatedOrDamagedStreamsAreRefused) {
     EXPECT_TRUE(DecodeOgg(whole.data(), whole.size(), sound));
 }
 
+// Each says why in the words that follow the file's name in a message, and prints nothing: the
+// program that asked tells its user in a line of its own.
 TEST_F(SoundTest, MissingOrBadFilesLoadAsNothing) {
-    EXPECT_EQ(LoadSoundClip("no/such/sound.ogg", 0), nullptr);
-    EXPECT_EQ(LoadSoundClip(kSeeds, 0), nullptr);  // a folder
-    EXPECT_EQ(LoadSoundClip(std::string(ARCADE_SOURCE_DIR) + "/CMakeLists.txt", 0), nullptr);
+    const std::pair<std::string, const char*> cases[] = {
+        {"no/such/sound.ogg", "the file is missing"},
+        {kSeeds, "a folder, not a file"},
+        {std::string(ARCADE_SOURCE_DIR) + "/CMakeLists.txt", "not a whole Ogg Vorbis stream"},
+    };
+    for (const auto& [path, fault] : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadSoundClip(path, 0), nullptr) << path;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << path;
+        EXPECT_EQ(LoadFault(), fault) << path;
+    }
+    EXPECT_NE(LoadSoundClip(kSeeds + "sine_mono_44100.ogg", 0), nullptr);
+    EXPECT_EQ(LoadFault(), "");
 }
 
 }  // namespace

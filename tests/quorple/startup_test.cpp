@@ -195,7 +195,7 @@ TEST_F(TitlePassTest, EnterStartsAGameFromItsOpeningValues) {
 struct FaultCase {
     const char* name;
     void (*prepare)();
-    const char* names;  // the file the message names
+    const char* says;  // the file at fault and what is wrong with it
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -215,22 +215,28 @@ void BadLandingSound() {
 
 class FaultTest : public StartupTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(FaultTest, EndsAtStartWithAMessageNamingTheFile) {
+// One line on standard error, the same as the box shows.
+TEST_P(FaultTest, EndsAtStartWithOneLineNamingTheFile) {
     GetParam().prepare();
     if (IsSkipped() || HasFatalFailure()) return;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunQuorple(KeyScript().StopAt(5)), 1);
-    EXPECT_NE(HeadlessLastError().find(GetParam().names), std::string::npos) << HeadlessLastError();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(GetParam().says) + "\n");
+    EXPECT_EQ(HeadlessLastError(), GetParam().says);
     EXPECT_EQ(HeadlessDisplayLog().size(), 1u) << "the menu never shows";
     EXPECT_EQ(HeadlessPresentCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FaultTest,
-    ::testing::Values(FaultCase{"MissingSheet", NoSheet, "data/g.png"},
-                      FaultCase{"SheetNotAPng", NotAPng, "data/g.png"},
-                      FaultCase{"SheetTooSmallForTheScreens", TooFewScreens, "data/g.png: 64 x 480"},
-                      FaultCase{"MissingSound", NoSounds, "data/0.ogg"},
-                      FaultCase{"UndecodableSound", BadLandingSound, "data/2.ogg"}),
+    ::testing::Values(
+        FaultCase{"MissingSheet", NoSheet, "quorple: data/g.png: the file is missing"},
+        FaultCase{"SheetNotAPng", NotAPng, "quorple: data/g.png: not a PNG image"},
+        FaultCase{"SheetTooSmallForTheScreens", TooFewScreens,
+                  "quorple: data/g.png: 64 x 480 pixels hold fewer than 28 cells of 64 x 48"},
+        FaultCase{"MissingSound", NoSounds, "quorple: data/0.ogg: the file is missing"},
+        FaultCase{"UndecodableSound", BadLandingSound,
+                  "quorple: data/2.ogg: not a whole Ogg Vorbis stream"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,6 +39,10 @@ TStreamPtr OpenFileStream(const std::string& path, bool readable, bool writeable
 TStreamPtr CreateFileStream(const std::string& path);
 
 bool FileExists(const std::string& path);
+// Why the last LoadFrameStrip or LoadSoundClip that answered nullptr did, as the words that follow
+// the file's name in a message ("the file is missing", "not a PNG image"); empty after a load
+// that worked.
+const std::string& LoadFault();
 // Atomically replaces `to` by `from` (same folder); false on failure.
 bool RenameFile(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);
