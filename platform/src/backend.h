@@ -18,8 +18,9 @@ enum class RendererKind { Direct3D7, Direct3D9, OpenGL, Software };
 // Whether the machine can present with this kind (asked once per kind, on first use).
 bool RendererAvailable(RendererKind kind);
 
-// Opens (closing any earlier one) a window or full-screen display of width × height showing the
-// layer's back buffer; false when no display could be opened at all.
+// Opens a window or full-screen display of width × height showing the layer's back buffer, and
+// only then closes the earlier one. False when no display could be opened at all: the earlier
+// display is then still open, presenting and pacing as before.
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags, RendererKind renderer,
                  const std::string& caption);
 // Shows width × height ARGB pixels (the back buffer); sync -1 paces to the display's hertz by

@@ -77,8 +77,9 @@ TEST_F(DisplayTest, OpenDisplayForgetsKeysAndResetsBufferAndDrawingState) {
     EXPECT_EQ(draw.scaleX, 1.0f);
 }
 
-// The game may draw on, or try again: nothing of the open display is lost to a failed attempt.
-TEST_F(DisplayTest, AFailedOpenLeavesSizesBufferDrawingStateAndKeysAsTheyWere) {
+// The game may draw on, or try again: nothing of the open display is lost to a failed attempt,
+// which leaves the old display open, presenting at its own pace.
+TEST_F(DisplayTest, AFailedOpenLeavesTheOldDisplaySizesBufferDrawingStateAndKeysAsTheyWere) {
     const struct {
         const char* what;
         bool backendFails;
@@ -92,7 +93,7 @@ TEST_F(DisplayTest, AFailedOpenLeavesSizesBufferDrawingStateAndKeysAsTheyWere) {
         HeadlessKeyDown(kKeyEnter);
         KeyHeld(kKeyEnter);  // the press has arrived
         HeadlessFailDisplayOpens(failure.backendFails);
-        EXPECT_FALSE(OpenDisplay(failure.width, failure.height, 0, 60, 0)) << failure.what;
+        EXPECT_FALSE(OpenDisplay(failure.width, failure.height, 0, 30, 0)) << failure.what;
         EXPECT_EQ(DisplayWidth(), 64) << failure.what;
         EXPECT_EQ(DisplayHeight(), 48) << failure.what;
         EXPECT_EQ(BackBufferWidth(), 64) << failure.what;
@@ -102,6 +103,10 @@ TEST_F(DisplayTest, AFailedOpenLeavesSizesBufferDrawingStateAndKeysAsTheyWere) {
         EXPECT_EQ(KeyHeld(kKeyEnter), 1) << failure.what;
         EXPECT_EQ(KeyPressCount(kKeyEnter), 1) << failure.what;
         EXPECT_EQ(HeadlessDisplayLog().size(), 1u) << failure.what;
+        const uint32_t before = HeadlessClock();
+        PresentFrame(-1);
+        EXPECT_EQ(HeadlessPresentCount(), 1) << failure.what;
+        EXPECT_EQ(HeadlessClock() - before, 17u) << failure.what << ": paced at 60 Hz, not 30";
     }
 }
 

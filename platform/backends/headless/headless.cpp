@@ -104,6 +104,7 @@ bool RendererAvailable(RendererKind kind) {
 
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags, RendererKind,
                  const std::string& caption) {
+    // As on a real desktop, a refused open leaves the display before it open, at its own pace.
     if (state.failDisplayOpens) return false;
     state.displayLog.push_back(
         {width, height, depth, hertz, flags, RendererName(CurrentRenderer()), caption});

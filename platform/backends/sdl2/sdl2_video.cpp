@@ -9,12 +9,17 @@
 
 namespace {
 
-struct TVideoState {
+// A window with what presents into it; all null when no display is open.
+struct TScreen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+};
+
+struct TVideoState {
+    TScreen screen;
     TPacer pacer;
     // Whether each renderer kind exists: settled on the first question.
     int available[4] = {-1, -1, -1, -1};
@@ -96,41 +101,54 @@ SDL_Window* CreateFullScreen(const std::string& caption, int width, int height, 
     return CreateWindow(caption, width, height, 0);
 }
 
+void DestroyScreen(TScreen& screen) {
+    if (screen.texture) SDL_DestroyTexture(screen.texture);
+    if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
+    if (screen.window) SDL_DestroyWindow(screen.window);
+    screen = TScreen{};
+}
+
 // A renderer of that driver with its streaming texture; false (nothing kept) when either fails.
-bool CreateRendererAndTexture(int driverIndex, Uint32 flags, int width, int height) {
-    video.renderer = SDL_CreateRenderer(video.window, driverIndex, flags);
-    if (!video.renderer) return false;
-    video.texture = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (video.texture) return true;
-    SDL_DestroyRenderer(video.renderer);
-    video.renderer = nullptr;
+bool CreateRendererAndTexture(TScreen& screen, int driverIndex, Uint32 flags) {
+    screen.renderer = SDL_CreateRenderer(screen.window, driverIndex, flags);
+    if (!screen.renderer) return false;
+    screen.texture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
+    if (screen.texture) return true;
+    SDL_DestroyRenderer(screen.renderer);
+    screen.renderer = nullptr;
     return false;
 }
 
 // The chosen render driver; where it fails, the software one.
-bool CreatePresenter(backend::RendererKind kind, int width, int height) {
+bool CreatePresenter(TScreen& screen, backend::RendererKind kind) {
     int index = DriverIndex(DriverName(kind));
-    if (index >= 0 && CreateRendererAndTexture(index, 0, width, height)) return true;
-    return CreateRendererAndTexture(DriverIndex("software"), SDL_RENDERER_SOFTWARE, width, height);
+    if (index >= 0 && CreateRendererAndTexture(screen, index, 0)) return true;
+    return CreateRendererAndTexture(screen, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
+}
+
+// A new window or full screen with its presenter; all null when any part of it fails.
+TScreen CreateScreen(int width, int height, int depth, int hertz, backend::RendererKind renderer,
+                     const std::string& caption) {
+    TScreen screen;
+    screen.width = width;
+    screen.height = height;
+    screen.window = depth > 0 ? CreateFullScreen(caption, width, height, depth, hertz)
+                              : CreateWindow(caption, width, height, 0);
+    if (!screen.window || !CreatePresenter(screen, renderer)) {
+        SDL_Log("cannot open a %d x %d display: %s", width, height, SDL_GetError());
+        DestroyScreen(screen);
+    }
+    return screen;
 }
 
 }  // namespace
 
 namespace sdl2 {
 
-void CloseDisplay() {
-    if (video.texture) SDL_DestroyTexture(video.texture);
-    if (video.renderer) SDL_DestroyRenderer(video.renderer);
-    if (video.window) SDL_DestroyWindow(video.window);
-    video.texture = nullptr;
-    video.renderer = nullptr;
-    video.window = nullptr;
-    video.width = 0;
-    video.height = 0;
-}
+void CloseDisplay() { DestroyScreen(video.screen); }
 
-SDL_Window* Window() { return video.window; }
+SDL_Window* Window() { return video.screen.window; }
 
 }  // namespace sdl2
 
@@ -147,41 +165,37 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind 
     sdl2::EndWithoutScreen();
     // Presses still queued came to the old window: handled now, the new display forgets them.
     PumpEvents();
-    sdl2::CloseDisplay();
     if (!sdl2::VideoReady()) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    video.window = depth > 0 ? CreateFullScreen(caption, width, height, depth, hertz)
-                             : CreateWindow(caption, width, height, 0);
-    if (!video.window || !CreatePresenter(renderer, width, height)) {
-        SDL_Log("cannot open a %d x %d display: %s", width, height, SDL_GetError());
-        sdl2::CloseDisplay();
-        return false;
-    }
-    sdl2::IgnoreKeysHeldNow(video.window);
-    video.width = width;
-    video.height = height;
+    // The old display stays until the new one is there, so a failed attempt loses nothing.
+    TScreen opened = CreateScreen(width, height, depth, hertz, renderer, caption);
+    if (!opened.window) return false;
+    sdl2::CloseDisplay();
+    video.screen = opened;
+    sdl2::IgnoreKeysHeldNow(video.screen.window);
     video.pacer.Start(SDL_GetTicks(), hertz);
     return true;
 }
 
 void Present(const uint32_t* argb, int width, int height, int sync) {
     sdl2::TSystemLibraryScope systemLibraries;
-    if (video.texture && width == video.width && height == video.height) {
-        SDL_UpdateTexture(video.texture, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
+    TScreen& screen = video.screen;
+    if (screen.texture && width == screen.width && height == screen.height) {
+        SDL_UpdateTexture(screen.texture, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
         // Stretched over what the window really covers now, whatever size was asked for.
         int outputWidth = 0, outputHeight = 0;
-        if (SDL_GetRendererOutputSize(video.renderer, &outputWidth, &outputHeight) == 0) {
+        if (SDL_GetRendererOutputSize(screen.renderer, &outputWidth, &outputHeight) == 0) {
             SDL_Rect whole{0, 0, outputWidth, outputHeight};
-            SDL_RenderSetViewport(video.renderer, &whole);
+            SDL_RenderSetViewport(screen.renderer, &whole);
         }
-        SDL_RenderClear(video.renderer);
-        SDL_RenderCopy(video.renderer, video.texture, nullptr, nullptr);
+        SDL_RenderClear(screen.renderer);
+        SDL_RenderCopy(screen.renderer, screen.texture, nullptr, nullptr);
     }
     if (sync == -1) {
         uint32_t wait = video.pacer.NextWait(SDL_GetTicks());
         if (wait > 0) SDL_Delay(wait);
     }
-    if (video.renderer) SDL_RenderPresent(video.renderer);
+    if (screen.renderer) SDL_RenderPresent(screen.renderer);
 }
 
 void HidePointer() { SDL_ShowCursor(SDL_DISABLE); }

@@ -35,11 +35,13 @@ TRenderer* CurrentRenderer();
 // "D3D7", "D3D9", "OpenGL", "software" (the fallback where none of the three exists).
 std::string RendererName(const TRenderer* renderer);
 
-// Closes any earlier display and opens a window (depth 0) or the full screen at that depth.
+// Opens a window (depth 0) or the full screen at that depth in place of any earlier display,
+// which is closed only once the new one is open.
 // Buffers black, drawing state reset, key states forgotten; hertz paces PresentFrame(-1).
 // Where the full-screen mode is refused the desktop's full screen shows the frame stretched;
 // where full screen fails altogether a window opens. False only when no display could be opened;
-// the sizes, back buffer, drawing state and key states then stay as they were.
+// the earlier display then stays open and shows the frames presented, at its old pace, and the
+// sizes, back buffer, drawing state and key states stay as they were.
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags);
 int DisplayWidth();
 int DisplayHeight();

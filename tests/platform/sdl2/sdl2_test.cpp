@@ -2,15 +2,30 @@
 // the ticker and how a program ends. Each start-up runs in a child process, as PlatformMain exits.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "sdl2_keys.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARCADE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARCADE_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -89,6 +104,91 @@ void NoDisplayGame() {
     ExitProgram();
 }
 
+// Larger allocations fail from here on: no display near the largest size can be opened. Under
+// AddressSanitizer, which reserves its shadow memory up front, the limit is its own option instead.
+constexpr int kAllocationLimitMb = 256;
+
+void LimitAllocations() {
+#if !defined(ARCADE_ASAN)
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t sizeKb = 0;
+    while (status >> field && field != "VmSize:") {}
+    status >> sizeKb;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = (sizeKb + kAllocationLimitMb * 1024) * 1024;
+    Check(setrlimit(RLIMIT_AS, &limit) == 0, "address space limited");
+#endif
+}
+
+// For the child process the death test starts.
+void LimitSanitizerAllocations() {
+#if defined(ARCADE_ASAN)
+    const char* options = getenv("ASAN_OPTIONS");
+    std::string limited = std::string(options ? options : "") +
+                          ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                          std::to_string(kAllocationLimitMb);
+    setenv("ASAN_OPTIONS", limited.c_str(), 1);
+#endif
+}
+
+// The dummy driver writes each frame it shows to SDL_window<id>-<frame>.bmp in the working folder.
+void SaveShownFrames() { setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1); }
+
+std::vector<std::string> ShownFrames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string WindowOfFrame(const std::string& name) { return name.substr(0, name.find('-')); }
+
+std::pair<int, int> BitmapSize(const std::string& path) {
+    unsigned char header[26] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    auto at = [&](int offset) {
+        return static_cast<int>(header[offset] | header[offset + 1] << 8 |
+                                header[offset + 2] << 16 | uint32_t(header[offset + 3]) << 24);
+    };
+    return {at(18), std::abs(at(22))};
+}
+
+// Shown frames land in a folder of this run's own.
+std::filesystem::path EnterFrameFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sdl2-frames-XXXXXX").string();
+    Check(mkdtemp(pattern.data()) && chdir(pattern.c_str()) == 0, "frame folder");
+    return pattern;
+}
+
+// The old display stays until a new one is open: a failed open keeps it showing frames.
+void FailedOpenGame() {
+    std::filesystem::path folder = EnterFrameFolder();
+    LimitAllocations();
+    Check(OpenDisplay(64, 48, 0, 60, 0), "window");
+    SetDrawColor(10, 20, 30);
+    FillRect(0, 0, 1, 1);
+    PresentFrame(0);
+    const std::vector<std::string> before = ShownFrames();
+    const bool failed = !OpenDisplay(16384, 16384, 0, 30, 0);
+    FillRect(1, 0, 1, 1);
+    PresentFrame(0);
+    const std::vector<std::string> after = ShownFrames();
+    const std::pair<int, int> lastSize = after.empty() ? std::pair(0, 0) : BitmapSize(after.back());
+    std::filesystem::remove_all(folder);
+    Check(before.size() == 1, std::to_string(before.size()) + " frames shown after one present");
+    Check(failed, "a display beyond the memory left fails");
+    Check(DisplayWidth() == 64 && DisplayHeight() == 48, "sizes kept");
+    Check(BackBufferWidth() == 64 && BackBufferPixels()[0] == 0xFF0A141Eu, "back buffer kept");
+    Check(BackBufferPixels()[1] == 0xFF0A141Eu, "drawing colour kept");
+    Check(after.size() == 2 && WindowOfFrame(after.back()) == WindowOfFrame(before.back()),
+          "the old window still shows frames: " + std::to_string(after.size()) + " shown");
+    Check(lastSize == std::pair(64, 48), "at the old size");
+    ExitProgram();
+}
+
 class Sdl2Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,6 +199,12 @@ protected:
 
 TEST_F(Sdl2Test, OpensDisplaysPresentsAndExitsCleanly) {
     EXPECT_EXIT(RunPlatform(DisplayGame), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Sdl2Test, AFailedOpenKeepsTheOldDisplayShowingFrames) {
+    SaveShownFrames();
+    LimitSanitizerAllocations();
+    EXPECT_EXIT(RunPlatform(FailedOpenGame), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Sdl2Test, PlaysSoundAndTicksOnTheDummyDeviceSayingNothing) {
