@@ -182,12 +182,6 @@ void Present(const uint32_t* argb, int width, int height, int sync) {
     TScreen& screen = video.screen;
     if (screen.texture && width == screen.width && height == screen.height) {
         SDL_UpdateTexture(screen.texture, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
-        // Stretched over what the window really covers now, whatever size was asked for.
-        int outputWidth = 0, outputHeight = 0;
-        if (SDL_GetRendererOutputSize(screen.renderer, &outputWidth, &outputHeight) == 0) {
-            SDL_Rect whole{0, 0, outputWidth, outputHeight};
-            SDL_RenderSetViewport(screen.renderer, &whole);
-        }
         SDL_RenderClear(screen.renderer);
         SDL_RenderCopy(screen.renderer, screen.texture, nullptr, nullptr);
     }
