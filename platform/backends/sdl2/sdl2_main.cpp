@@ -67,7 +67,8 @@ std::string MissingScreen() {
 
 // Where the user named no driver, SDL is offered only those that show a window: it would fall
 // back on one that shows nothing. Wayland is left out where no compositor can be reached, since
-// its library then complains on standard error.
+// its library then complains on standard error. The hint takes a list from SDL 2.0.22 on, the
+// least version the build accepts.
 void OfferVisibleDriversOnly() {
     if (SDL_getenv("SDL_VIDEODRIVER")) return;
     const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
