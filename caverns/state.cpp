@@ -12,6 +12,8 @@ int32_t playerX = 20, playerY = 20;
 std::array<int32_t, 4> keyTimes{};
 float light = 110.0f;
 int32_t flashRed = 0, flashGreen = 0;
+std::vector<std::vector<TSightNode>> sightTrees;
+TSightSquare sightSquare;
 
 void ResetCavernsState() {
     walls = TIntGrid();
@@ -24,4 +26,6 @@ void ResetCavernsState() {
     keyTimes.fill(0);
     light = 110.0f;
     flashRed = flashGreen = 0;
+    sightTrees.clear();
+    sightSquare = TSightSquare{};
 }

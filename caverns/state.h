@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -41,6 +42,28 @@ public:
     static int32_t Update();
 };
 
+// From a player inside the 80-cell view window, every window cell lies at most kSightReach cells
+// each way; the square of cells a frame's sight reads and writes is kSightSide cells on a side.
+constexpr int32_t kSightReach = 79;
+constexpr int32_t kSightSide = 2 * kSightReach + 1;
+
+// One node of a sight tree: a cell of one or more lines from the player that all pass the same
+// cells before it. The tree is laid out depth first: the node's subtree, the cells of those lines
+// further on, follows it up to subtreeEnd.
+struct TSightNode {
+    int16_t cell;         // the cell in the square, counted from the player's
+    uint16_t nearestEnd;  // the least squared distance of a line ending here or below
+    uint32_t end : 1;     // the line to this very cell is the path that leads here
+    uint32_t subtreeEnd : 31;
+};
+
+// One frame's square around the player, stored row by row: rock where walls has rock and outside
+// the window, and the cells seen.
+struct TSightSquare {
+    uint8_t rock[kSightSide * kSightSide];
+    uint8_t seen[kSightSide * kSightSide];
+};
+
 extern TIntGrid walls;   // 1 rock, 0 open
 extern TIntGrid fog;     // 0 never seen, 1 lit, 2 remembered
 extern TIntGrid labels;  // region numbers, 0 for rock
@@ -51,6 +74,10 @@ extern int32_t playerX, playerY;  // the player's cell
 extern std::array<int32_t, 4> keyTimes;  // clock value of each arrow key's last step (code - 37)
 extern float light;               // squared sight radius; below 0 loses
 extern int32_t flashRed, flashGreen;
+// The sight trees of the bands of lights (visibility.cpp), empty until built at start-up or
+// first needed, and the square that a frame's sight works in.
+extern std::vector<std::vector<TSightNode>> sightTrees;
+extern TSightSquare sightSquare;
 
 // Puts every variable back to its initial value (tests start from here).
 void ResetCavernsState();
