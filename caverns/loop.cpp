@@ -40,6 +40,7 @@ void CavernsMain() {
     beasts = std::make_shared<TList<TBeast>>();
     TTimerPtr ticker = CreateTicker(60.0f);
     if (!ticker) FatalError("caverns: could not create its 60 Hz frame ticker");
+    BuildSightTrees();
     NewWorld();
     RunFrameLoop(*ticker);
     ExitProgram();

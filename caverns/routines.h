@@ -41,6 +41,8 @@ struct TViewWindow {
 };
 TViewWindow ViewWindow();
 void UpdateVisibility();
+// Builds the sight trees of every band of lights; start-up calls it before the first world.
+void BuildSightTrees();
 int32_t LineBlocked(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // drawing.cpp

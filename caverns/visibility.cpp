@@ -214,14 +214,23 @@ std::vector<TSightNode> BuildSightTree(int32_t farthest) {
     return tree;
 }
 
-// The smallest tree that holds every line within the light, built when first needed.
-const std::vector<TSightNode>& SightTreeFor(int32_t litSquare) {
-    size_t band = 0;
-    int32_t farthest = kSmallestTree;
-    for (; farthest < litSquare && farthest < kFarthestSquare; farthest *= 2) ++band;
-    if (sightTrees.size() <= band) sightTrees.resize(band + 1);
+// The lines of a band's tree reach this far, squared.
+constexpr int32_t BandFarthest(int32_t band) { return std::min(kSmallestTree << band, kFarthestSquare); }
+
+// The band of the smallest tree that holds every line within litSquare.
+constexpr int32_t SightBand(int32_t litSquare) {
+    int32_t band = 0;
+    while (BandFarthest(band) < litSquare) ++band;
+    return band;
+}
+
+constexpr int32_t kSightBands = SightBand(kFarthestSquare) + 1;
+
+// The band's tree, built now if it has not been yet.
+const std::vector<TSightNode>& SightTree(int32_t band) {
+    if (sightTrees.size() <= static_cast<size_t>(band)) sightTrees.resize(band + 1);
     std::vector<TSightNode>& tree = sightTrees[band];
-    if (tree.empty()) tree = BuildSightTree(std::min(farthest, kFarthestSquare));
+    if (tree.empty()) tree = BuildSightTree(BandFarthest(band));
     return tree;
 }
 
@@ -346,8 +355,15 @@ void UpdateVisibility() {
     const int32_t reach = SquareReach(litSquare);
     LoadSquare(window, reach);
     sightSquare.seen[kSquareMiddle] = 1;  // the player's own cell: a walk of no step
-    SeeDownTheTree(SightTreeFor(litSquare), litSquare);
+    SeeDownTheTree(SightTree(SightBand(litSquare)), litSquare);
     StoreSquare(window, reach);
+}
+
+// Building a band's tree takes far longer than a frame's walk of it, longest for the largest:
+// all of them are built before the first frame, so that a light reaching a new band never stalls
+// a frame.
+void BuildSightTrees() {
+    for (int32_t band = 0; band < kSightBands; ++band) SightTree(band);
 }
 
 // Tests the cells strictly between the two ends: never the start cell, never the end cell.

@@ -1,5 +1,6 @@
 // Timing of one frame's visibility and drawing in an open 80 x 80 window, beside the cell-by-cell
-// visibility and, where present, libtcod's basic ray-cast field of view on the same cells.
+// visibility and, where present, libtcod's basic ray-cast field of view on the same cells; of the
+// first frame at a light of each band after start-up, and of the sight trees start-up builds.
 // Relies on the headless backend; libtcod is linked by this benchmark only.
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,33 @@ void LiteralVisibility(benchmark::State& state) {
     for (auto _ : state) LiteralUpdateVisibility();
 }
 
+// The first visibility at a light after start-up has built the sight trees.
+void FirstVisibility(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetUpOpenWorld(static_cast<float>(state.range(0)), false);
+        BuildSightTrees();
+        state.ResumeTiming();
+        UpdateVisibility();
+    }
+}
+
+void SightTreesAtStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetCavernsState();
+        state.ResumeTiming();
+        BuildSightTrees();
+    }
+}
+
+// A light in each band of sight trees, the last past the whole square.
+void FirstLightArgs(benchmark::internal::Benchmark* b) {
+    for (int64_t light : {110, 250, 500, 1000, 2000, 4000, 8000, 12483}) b->Arg(light);
+    b->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMicrosecond);
+}
+
 // The frame's arguments: light, and whether the window is explored.
 void FrameArgs(benchmark::internal::Benchmark* b) {
     b->Args({110, 0})->Args({110, 1})->Args({2000, 0})->Args({2000, 1});
@@ -80,6 +108,9 @@ BENCHMARK(Frame)->Apply(FrameArgs);
 BENCHMARK(LiteralFrame)->Apply(FrameArgs);
 BENCHMARK(Visibility)->Apply(LightArgs);
 BENCHMARK(LiteralVisibility)->Apply(LightArgs);
+BENCHMARK(FirstVisibility)->Apply(FirstLightArgs);
+BENCHMARK(SightTreesAtStartUp)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kMillisecond);
 
 #ifdef ARCADE_HAVE_LIBTCOD
 // libtcod's basic field of view over the same window cells, from the same cell, at the whole

@@ -85,6 +85,29 @@ TEST_F(VisibilityTest, UnseenCellsTurnLitToRememberedAndKeepTheRest) {
     EXPECT_EQ(fog(kPx + 4, kPy), 1);
 }
 
+// Lights on both sides of the limit of each band of sight trees, 128 doubled up to the whole
+// window's 12482, the player in opposite corners of the window: exactly the cells nearer than the
+// light are lit. Just past a limit lie cells (16, 1) at 257, (15, 17) at 514 and the like, which a
+// frame that took too small a tree would leave dark.
+TEST_F(VisibilityTest, LightsAroundEveryBandLimitLightTheWholeDisc) {
+    for (int32_t limit : {128, 256, 512, 1024, 2048, 4096, 8192, 12482})
+        for (int32_t past = -1; past <= 3; ++past)
+            for (int32_t corner : {0, 79}) {
+                light = static_cast<float>(limit + past);
+                camX = kPx - corner;
+                camY = kPy - corner;
+                fog = TIntGrid(256, 256);
+                UpdateVisibility();
+                int wrong = 0;
+                for (int32_t x = camX; x < camX + 80; ++x)
+                    for (int32_t y = camY; y < camY + 80; ++y) {
+                        const int32_t squared = (x - kPx) * (x - kPx) + (y - kPy) * (y - kPy);
+                        wrong += (fog(x, y) == 1) != (squared < limit + past);
+                    }
+                EXPECT_EQ(wrong, 0) << "light " << light << " corner " << corner;
+            }
+}
+
 TEST_F(VisibilityTest, TheWalkTestsOnlyTheCellsBetweenItsEnds) {
     struct Case {
         int32_t toDx, toDy, rockDx, rockDy;
