@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -33,7 +34,7 @@ namespace {
 bool CanCreateFileIn(const std::string& path) {
     const std::string probe = path + "/probe";
     if (!CreateFileStream(probe)) return false;
-    DeleteFile(probe);
+    std::remove(probe.c_str());
     return true;
 }
 

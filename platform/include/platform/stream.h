@@ -1,8 +1,9 @@
-// File streams with 4-byte little-endian IEEE-754 floats. Paths are relative to the working
-// directory, which start-up sets to the program's own directory.
+// File streams with 4-byte little-endian IEEE-754 floats, and replacing a file whole. Paths are
+// relative to the working directory, which start-up sets to the program's own directory.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,26 @@ bool FileExists(const std::string& path);
 // the file's name in a message ("the file is missing", "not a PNG image"); empty after a load
 // that worked.
 const std::string& LoadFault();
-// Atomically replaces `to` by `from` (same folder); false on failure.
-bool RenameFile(const std::string& from, const std::string& to);
-bool DeleteFile(const std::string& path);
+
+// Fills a file given to it, once; false when the writing failed.
+using TFileWriter = std::function<bool(TStream& file)>;
+
+// Replaces the whole contents of the file at `path` by what `write` writes, creating the file
+// where there is none; true when the file now holds exactly that.
+// - Atomic: the file is filled as a new file beside the old one, forced to disk and put in its
+//   place in one step, so that a crash or a power cut at any moment leaves either the old contents
+//   or the new, whole.
+// - Nothing changes (false) when something other than a file is in its place, when the file may
+//   not be written (marked read-only, or refused to this process), when `write` fails, or when the
+//   disk is full or no more files can be opened.
+// - Where the folder takes no new file (no permission, a read-only medium) but the file itself may
+//   be written, the file is cut and rewritten in place instead, which a crash can leave cut short.
+// - A link in place of the file stays a link: the file it leads to is replaced, or created through
+//   it where it leads to nothing yet.
+// - The new file keeps the old one's read, write and execute permissions, nothing else, and its
+//   owner and group where this process may set them; a new file gets the usual permissions of a
+//   new file.
+// - The file beside it is made for this call alone, under a name no other file has, and removed on
+//   failure; where a crash left one behind, the next replacement of the same file removes it.
+//   Nothing else is removed, and no link is followed.
+bool ReplaceFileContents(const std::string& path, const TFileWriter& write);
