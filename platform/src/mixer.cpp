@@ -143,6 +143,13 @@ int MixerChannelCount() {
     return count;
 }
 
+void MixerStopAll() {
+    backend::LockAudio();
+    const std::vector<std::shared_ptr<TMixerChannel>> playing = mixingList;
+    backend::UnlockAudio();
+    for (const auto& channel : playing) channel->Stop();
+}
+
 void MixerReset() {
     backend::LockAudio();
     mixingList.clear();

@@ -17,5 +17,7 @@ TChannelPtr MixerStart(const TSoundPtr& sound, bool audible);
 void MixAudio(int16_t* out, int frameCount);
 // Channels in the mixing list.
 int MixerChannelCount();
+// Stops every channel being mixed, at once.
+void MixerStopAll();
 // Drops every channel (a reset of the whole layer).
 void MixerReset();

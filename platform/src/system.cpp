@@ -1,10 +1,11 @@
-// The clock, tickers and ending the program.
-// Relies on the backend for time, the tick thread and closing the display and audio device.
+// The clock, tickers and ending the program, a failing one silenced before it says why.
+// Relies on the backend for time, the tick thread and closing the display and audio, and the mixer.
 #include "platform/system.h"
 
 #include <cstdio>
 
 #include "backend.h"
+#include "mixer.h"
 
 int32_t MillisecondClock() { return static_cast<int32_t>(backend::NowMs()); }
 
@@ -17,7 +18,9 @@ TTimerPtr CreateTicker(float hertz) {
 
 void ExitProgram() { backend::Exit(0); }
 
+// The message may stay up for long, and no tune should play on under it.
 void FatalError(const std::string& message) {
+    MixerStopAll();
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
     backend::ShowError(message);

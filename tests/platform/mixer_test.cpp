@@ -1,10 +1,12 @@
 // The software mixer, driven directly without an audio device: sums, clamping, loops, resampling,
-// and stop and volume acting at once. Relies on mixer.h only.
+// stop and volume acting at once, a fatal error silencing all. Relies on mixer.h and headless runs.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "mixer.h"
+#include "platform/headless.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -104,6 +106,22 @@ TEST_F(MixerTest, SilentChannelIsNeverMixed) {
     EXPECT_TRUE(channel->Playing());
     EXPECT_EQ(Left(Mix(2)), (std::vector<int16_t>{0, 0}));
     EXPECT_EQ(MixerStart(nullptr, true), nullptr);
+}
+
+TChannelPtr tuneChannel;
+void FailWhileATunePlays() {
+    tuneChannel = MixerStart(MakeSound({300, 300}, 1, kMixerRate, true), true);
+    FatalError("the level is missing");
+}
+
+// The tune would otherwise play on under the error box for as long as it is up.
+TEST_F(MixerTest, AFatalErrorSilencesEverySoundBeforeTheMessageShows) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(HeadlessRun(FailWhileATunePlays), 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tuneChannel->Playing());
+    EXPECT_EQ(Left(Mix(2)), (std::vector<int16_t>{0, 0}));
+    tuneChannel.reset();
 }
 
 }  // namespace
