@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "screen_text.h"
 #include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/image.h"
@@ -399,56 +400,92 @@ INSTANTIATE_TEST_SUITE_P(
                "x" + std::to_string(info.param.height);
     });
 
-// The message in the layer's font, its first line at (16, 16) of the window.
-bool ShowsMessage(const TShot& shot, const std::string& message) {
-    const int width = static_cast<int>(message.size()) * 8;
-    if (shot.width < 16 + width || shot.height < 32) return false;
-    HeadlessReset();
-    OpenDisplay(shot.width, shot.height, 0, 60, 0);
-    ClearFrame();
-    DrawString(message, 16, 16);
-    for (int y = 16; y < 32; ++y)
-        for (int x = 16; x < 16 + width; ++x)
-            if (shot.At(x, y) != BackBufferPixels()[y * shot.width + x]) return false;
-    return true;
+// A broken sprite sheet, a screen, and how the player dismisses the box that says what is wrong.
+struct TErrorBoxCase {
+    const char* name;
+    bool tooSmall;  // a whole picture of too few cells, else no picture at all
+    int screenWidth, screenHeight;
+    bool byKey;
+    const char* says;
+};
+
+void PrintTo(const TErrorBoxCase& box, std::ostream* out) { *out << box.name; }
+
+void WriteBrokenSheet(const std::string& folder, bool tooSmall) {
+    const std::string sheet = folder + "/data/g.png";
+    if (!tooSmall) {
+        std::ofstream(sheet, std::ios::binary) << "not a picture";
+        return;
+    }
+    std::vector<uint32_t> pixels(64 * 480, 0xFF3060A0u);
+    ASSERT_TRUE(SavePng(sheet, 64, 480, pixels.data(), false));
 }
 
-// A broken sprite sheet: the error is shown in a box until the player dismisses it.
-class QuorpleErrorBox : public QuorpleEndToEnd, public ::testing::WithParamInterface<bool> {};
+std::string FileText(const std::string& path) {
+    std::vector<unsigned char> bytes = FileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
 
-TEST_P(QuorpleErrorBox, HoldsTheMessageUntilDismissedThenEndsWithCodeOne) {
-    const bool byKey = GetParam();
-    LaunchQuorple([](const std::string& folder) {
-        std::ofstream(folder + "/data/g.png", std::ios::binary) << "not a picture";
-    });
+class QuorpleErrorBox : public QuorpleEndToEnd,
+                        public ::testing::WithParamInterface<TErrorBoxCase> {
+protected:
+    // The program's window that reads `text`, polled for: the game's first window may come and
+    // go before the box.
+    std::optional<TWindowInfo> WaitForBoxSaying(const std::string& text, std::string& read) {
+        auto start = std::chrono::steady_clock::now();
+        do {
+            std::optional<TWindowInfo> found = server->WaitForWindow(program->Pid(), kAppearMs);
+            if (!found) return std::nullopt;
+            read = JoinedLines(ReadScreenText(server->Capture(*found)));
+            if (read == text) return found;
+            Pause(20);
+        } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kAppearMs));
+        return std::nullopt;
+    }
+};
+
+// The box shows the whole message inside the screen, the line on standard error is the same, and
+// the program ends with code 1 once the box is dismissed.
+TEST_P(QuorpleErrorBox, ShowsTheWholeMessageOnTheScreenUntilDismissedThenEndsWithCodeOne) {
+    const TErrorBoxCase& box = GetParam();
+    Launch("quorple", box.screenWidth, box.screenHeight,
+           [&](const std::string& folder) { WriteBrokenSheet(folder, box.tooSmall); });
     if (IsSkipped() || HasFailure()) return;
-    const std::string message = "quorple: data/g.png: not a PNG image";
-    // SDL's own box is drawn in the server's fonts by a process of its own; the layer's own
-    // window is the program's and shows the message in the layer's font.
-    std::optional<TWindowInfo> box;
-    for (int look = 0; look < kAppearMs / 20 && !box; ++look, Pause(20))
-        for (const TWindowInfo& candidate : server->WindowsCaptioned(kCaptionStart))
-            if (server->WindowOwner(candidate.id) != program->Pid() ||
-                ShowsMessage(server->Capture(candidate), message))
-                box = candidate;
-    ASSERT_TRUE(box) << "no window showed the message; the program "
-                     << (program->WaitForExit(0) ? "ended" : "still runs");
+    const std::string shown = std::string(box.says) + " Press a key or close this window.";
+    std::string read;
+    std::optional<TWindowInfo> found = WaitForBoxSaying(shown, read);
+    if (found) window = *found;
+    ASSERT_TRUE(found) << "no window of the program read \"" << shown << "\"; the last read \""
+                       << read << "\"" << Evidence("no-box");
+    EXPECT_GE(window.x, 0) << Evidence("box-place");
+    EXPECT_GE(window.y, 0) << Evidence("box-place");
+    EXPECT_LE(window.x + window.width, box.screenWidth) << Evidence("box-place");
+    EXPECT_LE(window.y + window.height, box.screenHeight) << Evidence("box-place");
+    EXPECT_EQ(FileText(Folder() + "/output.log"), std::string(box.says) + "\n");
     Pause(200);
     EXPECT_FALSE(program->WaitForExit(0)) << "the program ended before the box was dismissed";
-    if (byKey) {
-        server->Focus(box->id);
+    if (box.byKey) {
+        server->Focus(window.id);
         server->Tap("Return");
     } else {
-        server->RequestClose(box->id);
+        server->RequestClose(window.id);
     }
     std::optional<int> code = program->WaitForExit(kAppearMs);
-    ASSERT_TRUE(code) << "the box was dismissed, the program still runs";
+    ASSERT_TRUE(code) << "the box was dismissed, the program still runs" << Evidence("no-exit");
     EXPECT_EQ(*code, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dismissals, QuorpleErrorBox, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "ByAKey" : "ByTheCloseBox");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Dismissals, QuorpleErrorBox,
+    ::testing::Values(
+        TErrorBoxCase{"ByAKey", false, 640, 480, true, "quorple: data/g.png: not a PNG image"},
+        TErrorBoxCase{"ByTheCloseBox", true, 640, 480, false,
+                      "quorple: data/g.png: 64 x 480 pixels hold fewer than 28 cells of 64 x 48"},
+        // 36 characters to a line: the message takes three.
+        TErrorBoxCase{"OnA320x240Screen", true, 320, 240, true,
+                      "quorple: data/g.png: 64 x 480 pixels hold fewer than 28 cells of 64 x 48"}),
+    [](const ::testing::TestParamInfo<TErrorBoxCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -49,7 +49,7 @@ bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down);
 int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time);
 // Without a screen that nobody asked to do without: says so in one line and ends with code 1.
 void EndWithoutScreen();
-// Shows the message in a window of the layer's own until it is dismissed.
+// Shows the message in a window of the layer's own, inside the screen, until it is dismissed.
 void ShowMessageWindow(const std::string& title, const std::string& message);
 
 }  // namespace sdl2

@@ -137,11 +137,9 @@ void ShowError(const std::string& message) {
     std::string title = WindowCaption().empty() ? "Error" : WindowCaption();
     // A full-screen display would hide the box, and the game's window is of no more use.
     sdl2::CloseDisplay();
-    // SDL's own box needs fonts that many X servers lack; the layer's own window then says it.
-    sdl2::TSystemLibraryScope systemLibraries;
-    const int shown =
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
-    if (shown != 0) sdl2::ShowMessageWindow(title, message);
+    // The layer's own window rather than SDL's box: that needs fonts that many X servers lack,
+    // and it can't wrap its text to fit a small screen.
+    sdl2::ShowMessageWindow(title, message);
 }
 
 }  // namespace backend

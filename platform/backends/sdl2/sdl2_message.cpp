@@ -1,6 +1,5 @@
-// The layer's own message window, for where SDL's message box can't be shown: the text in the
-// built-in font, white on black, until a key, a click or the close box dismisses it.
-// Relies on SDL2's software renderer and the layer's font.
+// The layer's error box: the text in the built-in font, white on black, wrapped to fit the screen,
+// until a key, a click or the close box dismisses it. Relies on SDL2's software renderer and font.h.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -17,16 +16,26 @@ constexpr int kMargin = 16;
 constexpr size_t kMaxLineLength = 76;
 const char* const kDismissHint = "Press a key or close this window.";
 
-// The message cut into lines at its line breaks and, where a line is too long, at a blank.
-std::vector<std::string> WrapLines(const std::string& message) {
+// The space the box may take: the usable area of the first screen, which on a small screen is
+// smaller than the box the message would like.
+SDL_Rect ScreenArea() {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
+        SDL_GetDisplayBounds(0, &area);
+    return area;
+}
+
+// The message cut into lines of at most `columns` characters at its line breaks and, where a line
+// is too long, at its last blank that fits, else in the middle of the word.
+std::vector<std::string> WrapLines(const std::string& message, size_t columns) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= message.size()) {
         size_t end = message.find('\n', start);
         std::string line = message.substr(start, end == std::string::npos ? end : end - start);
-        while (line.size() > kMaxLineLength) {
-            size_t cut = line.rfind(' ', kMaxLineLength);
-            if (cut == std::string::npos || cut == 0) cut = kMaxLineLength;
+        while (line.size() > columns) {
+            size_t cut = line.rfind(' ', columns);
+            if (cut == std::string::npos || cut == 0) cut = columns;
             lines.push_back(line.substr(0, cut));
             line = line.substr(line[cut] == ' ' ? cut + 1 : cut);
         }
@@ -35,6 +44,29 @@ std::vector<std::string> WrapLines(const std::string& message) {
         start = end + 1;
     }
     return lines;
+}
+
+// The box's margin and lines: the lines as wide as the screen allows (a screen of unknown size
+// allows the widest), the dismissal hint only where it fits below the message.
+struct TLayout {
+    int margin = kMargin;
+    std::vector<std::string> lines;
+};
+
+TLayout LayOut(const std::string& message, const SDL_Rect& screen) {
+    TLayout layout;
+    const bool known = screen.w > 0 && screen.h > 0;
+    if (known && screen.w < 2 * kMargin + 20 * kGlyphWidth) layout.margin = 0;
+    const int fit = known ? (screen.w - 2 * layout.margin) / kGlyphWidth : int(kMaxLineLength);
+    const size_t columns = std::min(kMaxLineLength, static_cast<size_t>(std::max(fit, 1)));
+    layout.lines = WrapLines(message, columns);
+    std::vector<std::string> hint = WrapLines(kDismissHint, columns);
+    const int withHint = static_cast<int>(layout.lines.size() + 1 + hint.size());
+    if (!known || withHint * kGlyphHeight + 2 * layout.margin <= screen.h) {
+        layout.lines.push_back("");
+        layout.lines.insert(layout.lines.end(), hint.begin(), hint.end());
+    }
+    return layout;
 }
 
 struct TPicture {
@@ -53,19 +85,22 @@ void DrawText(TPicture& picture, const std::string& text, int x, int y) {
         }
 }
 
-TPicture MessagePicture(const std::string& message) {
-    std::vector<std::string> lines = WrapLines(message);
-    lines.push_back("");
-    lines.push_back(kDismissHint);
+TPicture MessagePicture(const TLayout& layout) {
     size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    for (const std::string& line : layout.lines) longest = std::max(longest, line.size());
     TPicture picture;
-    picture.width = static_cast<int>(longest) * kGlyphWidth + 2 * kMargin;
-    picture.height = static_cast<int>(lines.size()) * kGlyphHeight + 2 * kMargin;
+    picture.width = static_cast<int>(longest) * kGlyphWidth + 2 * layout.margin;
+    picture.height = static_cast<int>(layout.lines.size()) * kGlyphHeight + 2 * layout.margin;
     picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0xFF000000u);
-    for (size_t i = 0; i < lines.size(); ++i)
-        DrawText(picture, lines[i], kMargin, kMargin + static_cast<int>(i) * kGlyphHeight);
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+        DrawText(picture, layout.lines[i], layout.margin,
+                 layout.margin + static_cast<int>(i) * kGlyphHeight);
     return picture;
+}
+
+// Centred on the screen where the box fits, else against its left or top edge.
+int Place(int start, int screenSide, int boxSide) {
+    return start + std::max(0, (screenSide - boxSide) / 2);
 }
 
 bool Dismisses(const SDL_Event& event) {
@@ -88,10 +123,11 @@ void Show(SDL_Renderer* renderer, SDL_Texture* texture) {
 namespace sdl2 {
 
 void ShowMessageWindow(const std::string& title, const std::string& message) {
-    TPicture picture = MessagePicture(message);
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         picture.width, picture.height, 0);
+    const SDL_Rect screen = ScreenArea();
+    TPicture picture = MessagePicture(LayOut(message, screen));
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), Place(screen.x, screen.w, picture.width),
+                                          Place(screen.y, screen.h, picture.height), picture.width,
+                                          picture.height, 0);
     if (!window) return;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
