@@ -275,6 +275,20 @@ std::function<bool(const TShot&)> OpeningStageScreen(const std::string& sheet) {
     };
 }
 
+// The keypad's Enter is Enter too: on the title it starts a game.
+TEST_F(QuorpleEndToEnd, KeypadEnterStartsAGameFromTheTitle) {
+    LaunchQuorple();
+    if (IsSkipped() || HasFailure()) return;
+    ExpectMenu("D3D7");
+    Choose("2");
+    auto stageScreen = OpeningStageScreen(Folder() + "/data/g.png");
+    ExpectScreen("the title", [&](const TShot& shot) {
+        return ScaledTenTimes(shot) && !stageScreen(shot);
+    });
+    server->Tap("KP_Enter");
+    ExpectScreen("the opening stage screen", stageScreen);
+}
+
 TEST_F(QuorpleEndToEnd, TheSystemsKeyRepeatCountsNoPress) {
     LaunchQuorple();
     if (IsSkipped() || HasFailure()) return;
