@@ -180,10 +180,10 @@ void ForEachMapped(const Mapping& m, Visit&& visit) {
     if (box.Empty()) return;
     BackBuffer& buffer = TheBackBuffer();
     for (int py = box.y0; py <= box.y1; ++py) {
-        uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width;
+        uint32_t* row = buffer.At(box.x0, py);
         for (int px = box.x0; px <= box.x1; ++px) {
             int i, j;
-            if (LocalPixel(m, px, py, i, j)) visit(row[px], i, j);
+            if (LocalPixel(m, px, py, i, j)) visit(row[px - box.x0], i, j);
         }
     }
 }
@@ -213,6 +213,40 @@ bool CoveredRun(double start, double extent, int limit, Covered covered, int& fi
     return first <= last;
 }
 
+// The part of a run of length pixels from start that lies in 0..limit - 1: its first pixel, its
+// length and how far into the run it begins. Reckoned in 64 bits, so that any int start and length
+// are exact; false when no pixel of the run is inside.
+struct Span {
+    int first, count, offset;
+};
+
+bool ClipSpan(int64_t start, int64_t length, int limit, Span& span) {
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t end = std::min<int64_t>(start + length, limit);
+    if (first >= end) return false;
+    span = {static_cast<int>(first), static_cast<int>(end - first), static_cast<int>(first - start)};
+    return true;
+}
+
+// The given columns of the given rows filled with one colour. The cave cell's row of 10 is
+// written as 4 + 4 + 2 pixels from a pattern: a copy of a small fixed size is a single wide move,
+// whatever the optimiser makes of loops.
+void FillRows(BackBuffer& buffer, const Span& columns, const Span& rows, uint32_t color) {
+    uint32_t* const corner = buffer.At(columns.first, rows.first);
+    const size_t stride = buffer.width;
+    if (columns.count != kCellRow) {
+        for (int r = 0; r < rows.count; ++r) std::fill_n(corner + r * stride, columns.count, color);
+        return;
+    }
+    const uint32_t pattern[4] = {color, color, color, color};
+    for (int r = 0; r < rows.count; ++r) {
+        uint32_t* row = corner + r * stride;
+        std::memcpy(row, pattern, sizeof pattern);
+        std::memcpy(row + 4, pattern, sizeof pattern);
+        std::memcpy(row + 8, pattern, 2 * sizeof color);
+    }
+}
+
 // A solid unrotated area, filled a row run at a time.
 void FillUnrotated(const Mapping& m, uint32_t color) {
     BackBuffer& buffer = TheBackBuffer();
@@ -223,8 +257,8 @@ void FillUnrotated(const Mapping& m, uint32_t color) {
     if (!CoveredRun(m.x, m.c * m.kx * m.w, buffer.width, columnCovered, x0, x1)) return;
     if (!CoveredRun(m.y, m.c * m.ky * m.h, buffer.height, rowCovered, y0, y1)) return;
     for (int py = y0; py <= y1; ++py) {
-        uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width;
-        std::fill(row + x0, row + x1 + 1, color);
+        uint32_t* row = buffer.At(x0, py);
+        std::fill(row, row + (x1 - x0 + 1), color);
     }
 }
 
@@ -232,22 +266,6 @@ void FillUnrotated(const Mapping& m, uint32_t color) {
 bool IsWholePixel(double value) {
     return value >= -kWholePixelLimit && value <= kWholePixelLimit &&
            value == static_cast<double>(static_cast<int>(value));
-}
-
-// Rows of n pixels, width apart. The cave cell's row of 10 is written as 4 + 4 + 2 pixels from a
-// pattern: a copy of a small fixed size is a single wide move, whatever the optimiser makes of
-// loops.
-void FillRows(uint32_t* row, int width, int rows, int n, uint32_t color) {
-    if (n != kCellRow) {
-        for (int r = 0; r < rows; ++r, row += width) std::fill_n(row, n, color);
-        return;
-    }
-    const uint32_t pattern[4] = {color, color, color, color};
-    for (int r = 0; r < rows; ++r, row += width) {
-        std::memcpy(row, pattern, sizeof pattern);
-        std::memcpy(row + 4, pattern, sizeof pattern);
-        std::memcpy(row + 8, pattern, 2 * sizeof color);
-    }
 }
 
 // A rectangle at scale 1 and no rotation whose corner and size are whole pixels, most of a cave
@@ -262,14 +280,10 @@ bool FillWholePixels(float x, float y, float w, float h, uint32_t color) {
         !IsWholePixel(h))
         return false;
     BackBuffer& buffer = TheBackBuffer();
-    const int width = buffer.width;
-    const int x0 = std::max(static_cast<int>(left), 0);
-    const int x1 = std::min(static_cast<int>(left + w), width);
-    const int y0 = std::max(static_cast<int>(top), 0);
-    const int y1 = std::min(static_cast<int>(top + h), buffer.height);
-    if (x0 >= x1) return true;
-    uint32_t* corner = buffer.pixels.data() + static_cast<size_t>(y0) * width + x0;
-    FillRows(corner, width, y1 - y0, x1 - x0, color);
+    Span columns, rows;
+    if (ClipSpan(static_cast<int64_t>(left), static_cast<int64_t>(w), buffer.width, columns) &&
+        ClipSpan(static_cast<int64_t>(top), static_cast<int64_t>(h), buffer.height, rows))
+        FillRows(buffer, columns, rows, color);
     return true;
 }
 
@@ -331,7 +345,7 @@ void DrawUnrotated(const Mapping& m, const uint32_t* pixels, int width, const Ti
     for (int py = box.y0; py <= box.y1; ++py) {
         const int j = rowLookup[py - box.y0];
         if (j < 0) continue;
-        uint32_t* row = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width + box.x0;
+        uint32_t* row = buffer.At(box.x0, py);
         const uint32_t* source = pixels + static_cast<size_t>(j) * width;
         if (j == previousJ && previousOpaque) {
             std::copy(previous + first, previous + last + 1, row + first);
@@ -464,13 +478,15 @@ TPixmapPtr CapturePixmap(int x, int y, int w, int h) {
 void PutPixmap(const TPixmapPtr& pixmap, int x, int y) {
     if (!pixmap) return;
     BackBuffer& buffer = TheBackBuffer();
-    const PixelBox area{x, y, static_cast<int>(std::min<int64_t>(int64_t{x} + pixmap->Width() - 1, INT32_MAX)),
-                        static_cast<int>(std::min<int64_t>(int64_t{y} + pixmap->Height() - 1, INT32_MAX))};
-    const PixelBox box = Intersect(area, BufferBox());
-    for (int py = box.y0; py <= box.y1; ++py) {
-        const uint32_t* src = pixmap->Pixels() + static_cast<size_t>(py - y) * pixmap->Width() + (box.x0 - x);
-        uint32_t* dst = buffer.pixels.data() + static_cast<size_t>(py) * buffer.width + box.x0;
-        for (int px = box.x0; px <= box.x1; ++px) *dst++ = *src++ | kOpaqueBlack;
+    Span columns, rows;
+    if (!ClipSpan(x, pixmap->Width(), buffer.width, columns) ||
+        !ClipSpan(y, pixmap->Height(), buffer.height, rows))
+        return;
+    for (int r = 0; r < rows.count; ++r) {
+        const uint32_t* src =
+            pixmap->Pixels() + static_cast<size_t>(rows.offset + r) * pixmap->Width() + columns.offset;
+        uint32_t* dst = buffer.At(columns.first, rows.first + r);
+        for (int n = 0; n < columns.count; ++n) dst[n] = src[n] | kOpaqueBlack;
     }
 }
 

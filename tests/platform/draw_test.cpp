@@ -2,6 +2,8 @@
 // captures and the overlap test. Relies on the headless backend and the layer's internal headers.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -38,6 +40,13 @@ protected:
         TImagePtr image = CreateBlankImage(width, height, 1, 0);
         std::copy(pixels.begin(), pixels.end(), image->Pixels(0));
         return image;
+    }
+    // The buffer black but for the pixels x0 <= x < x1, y0 <= y < y1 in the given colour.
+    static std::vector<uint32_t> OnlyRect(int x0, int y0, int x1, int y1, uint32_t color) {
+        std::vector<uint32_t> pixels(BackBufferWidth() * BackBufferHeight(), kBlack);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) pixels[y * BackBufferWidth() + x] = color;
+        return pixels;
     }
     // A 3 × 2 image with a different opaque colour on every pixel: (i, j) is 0xFF0000ij.
     static TImagePtr Asymmetric() {
@@ -164,6 +173,84 @@ TEST_F(DrawTest, FastPathGivesThePixelsOfTheGeneralMapping) {
         }
         ASSERT_EQ(results[0], results[1]) << "trial " << trial;
     }
+}
+
+// Areas wholly and partly outside each edge of the 16 × 16 buffer, and at the extremes of int and
+// float: filled and drawn as a stretched solid picture, on both paths, each covers only the pixels
+// whose centres it holds.
+TEST_F(DrawTest, AreasOutsideOrAcrossTheEdgesAreClipped) {
+    const float top = 16777216, big = 2147483648.0f;  // the largest whole-pixel corner, and 2^31
+    const struct { float x, y, w, h; int x0, y0, x1, y1; const char* what; } cases[] = {
+        {2, 16, 4, 4, 0, 0, 0, 0, "just below"},
+        {2, 600, 10, 10, 0, 0, 0, 0, "far below"},
+        {16, 2, 4, 4, 0, 0, 0, 0, "just right"},
+        {2, -4, 4, 4, 0, 0, 0, 0, "just above"},
+        {-4, 2, 4, 4, 0, 0, 0, 0, "just left"},
+        {-100, 600, 10, 10, 0, 0, 0, 0, "below and left"},
+        {600, -100, 10, 10, 0, 0, 0, 0, "above and right"},
+        {14, 14, 4, 4, 14, 14, 16, 16, "across the bottom-right corner"},
+        {-2, -3, 4, 5, 0, 0, 2, 2, "across the top-left corner"},
+        {2, 13, 3, 9, 2, 13, 5, 16, "across the bottom"},
+        {-5, -5, 30, 30, 0, 0, 16, 16, "over the whole buffer"},
+        {13.5f, -2.5f, 4, 4, 13, 0, 16, 1, "a fraction off the grid, across two edges"},
+        {top, 2, 4, 4, 0, 0, 0, 0, "right at the whole-pixel limit"},
+        {2, top, 4, 4, 0, 0, 0, 0, "below at the whole-pixel limit"},
+        {-top, -top, 2 * top, 2 * top, 0, 0, 16, 16, "from minus the whole-pixel limit"},
+        {big, 2, 4, 4, 0, 0, 0, 0, "right at 2^31"},
+        {2, -big, 4, 4, 0, 0, 0, 0, "above at -2^31"},
+        {-big, -big, 2 * big, 2 * big, 0, 0, 16, 16, "from -2^31 over the buffer"},
+        {FLT_MAX, 2, FLT_MAX, 4, 0, 0, 0, 0, "right at the largest float"},
+        {2, -FLT_MAX, 4, FLT_MAX, 0, 0, 0, 0, "above, ending at 0"},
+        {-3e38f, 2, FLT_MAX, 4, 0, 2, 16, 6, "from the far left over the buffer"},
+        {3, 4, FLT_MAX, FLT_MAX, 3, 4, 16, 16, "the largest size"},
+    };
+    const TImagePtr solid = MakeImage(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    for (int general = 0; general < 2; ++general) {
+        ForceGeneralMapping(general == 1);
+        for (const auto& c : cases) {
+            const std::vector<uint32_t> expected = OnlyRect(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFFu);
+            ClearFrame();
+            FillRect(c.x, c.y, c.w, c.h);
+            EXPECT_EQ(Snapshot(), expected) << "filled " << c.what << (general ? ", general path" : "");
+            ClearFrame();
+            DrawFrameStretched(solid, c.x, c.y, c.w, c.h, 0);
+            EXPECT_EQ(Snapshot(), expected) << "drawn " << c.what << (general ? ", general path" : "");
+        }
+    }
+}
+
+// A pixmap wholly and partly outside each edge and at the extremes of int lands only where it
+// overlaps the buffer, each pixel from its own place; empty pixmaps land nowhere.
+TEST_F(DrawTest, PixmapsArePutClippedToTheBuffer) {
+    const TPixmapPtr pixmap = std::make_shared<TPixmap>(3, 2);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) pixmap->WritePixel(i, j, 0x00100000 * (i + 1) + 0x10 * (j + 1));
+    const struct { int x, y; } places[] = {
+        {5, 5}, {14, 5}, {-2, 5}, {5, 15}, {5, -1}, {15, 15}, {-2, -1}, {16, 5}, {-3, 5}, {5, 16},
+        {5, -2}, {INT_MIN, 5}, {INT_MAX, 5}, {5, INT_MIN}, {5, INT_MAX}, {INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX}, {INT_MAX - 2, INT_MIN + 1},
+    };
+    for (const auto& p : places) {
+        ClearFrame();
+        PutPixmap(pixmap, p.x, p.y);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int64_t i = int64_t{x} - p.x, j = int64_t{y} - p.y;
+                const bool inside = i >= 0 && i < 3 && j >= 0 && j < 2;
+                const uint32_t expected =
+                    inside ? kBlack | pixmap->ReadPixel(static_cast<int>(i), static_cast<int>(j)) : kBlack;
+                ASSERT_EQ(Pixel(x, y), expected) << "at " << p.x << "," << p.y << ": " << x << "," << y;
+            }
+    }
+    const int extremes[] = {INT_MIN, -1, 0, INT_MAX};
+    for (const TPixmapPtr& empty : {std::make_shared<TPixmap>(0, 2), std::make_shared<TPixmap>(3, 0)})
+        for (int x : extremes)
+            for (int y : extremes) {
+                ClearFrame();
+                PutPixmap(empty, x, y);
+                ASSERT_EQ(Snapshot(), std::vector<uint32_t>(16 * 16, kBlack))
+                    << empty->Width() << " x " << empty->Height() << " at " << x << "," << y;
+            }
 }
 
 TEST_F(DrawTest, StretchedPixelsAreSolidBlocksOverWhatIsBeneath) {
