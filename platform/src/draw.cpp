@@ -1,9 +1,11 @@
 // Software drawing into the back buffer: fills, text, frames, captures and the overlap test.
 // Relies on framebuffer.h for the buffer and drawing state, font.h for text, png.cpp for screenshots.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "draw_internal.h"
@@ -18,8 +20,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Pixel coordinates are kept well inside int range before conversion.
 constexpr double kCoordinateLimit = 1 << 30;
 constexpr double kWholePixelLimit = 1 << 24;
-// The row of a cave cell, written with a width the compiler knows.
-constexpr int kCellRow = 10;
 
 bool forceGeneralMapping = false;
 // Per-axis lookups of the fast path, kept between calls so drawing allocates nothing.
@@ -228,23 +228,34 @@ bool ClipSpan(int64_t start, int64_t length, int limit, Span& span) {
     return true;
 }
 
-// The given columns of the given rows filled with one colour. The cave cell's row of 10 is
-// written as 4 + 4 + 2 pixels from a pattern: a copy of a small fixed size is a single wide move,
-// whatever the optimiser makes of loops.
+// Rows of N pixels, stride apart, filled with one colour. With the count known, the compiler writes
+// a short row as a few wide moves, where the library fill of a run of unknown length spends longer
+// choosing how to write than writing.
+template <size_t N>
+void FillRowsOf(uint32_t* corner, size_t stride, int rows, uint32_t color) {
+    for (int r = 0; r < rows; ++r) std::fill_n(corner + r * stride, N, color);
+}
+
+using RowsFiller = void (*)(uint32_t*, size_t, int, uint32_t);
+
+template <size_t... N>
+constexpr std::array<RowsFiller, sizeof...(N)> RowsFillers(std::index_sequence<N...>) {
+    return {&FillRowsOf<N>...};
+}
+
+// The fills of rows up to 16 pixels wide, by width; wider ones are long enough for the library fill.
+constexpr auto kShortRowFills = RowsFillers(std::make_index_sequence<17>());
+
+// The given columns of the given rows filled with one colour.
 void FillRows(BackBuffer& buffer, const Span& columns, const Span& rows, uint32_t color) {
     uint32_t* const corner = buffer.At(columns.first, rows.first);
     const size_t stride = buffer.width;
-    if (columns.count != kCellRow) {
-        for (int r = 0; r < rows.count; ++r) std::fill_n(corner + r * stride, columns.count, color);
+    const size_t n = columns.count;
+    if (n < kShortRowFills.size()) {
+        kShortRowFills[n](corner, stride, rows.count, color);
         return;
     }
-    const uint32_t pattern[4] = {color, color, color, color};
-    for (int r = 0; r < rows.count; ++r) {
-        uint32_t* row = corner + r * stride;
-        std::memcpy(row, pattern, sizeof pattern);
-        std::memcpy(row + 4, pattern, sizeof pattern);
-        std::memcpy(row + 8, pattern, 2 * sizeof color);
-    }
+    for (int r = 0; r < rows.count; ++r) std::fill_n(corner + r * stride, n, color);
 }
 
 // A solid unrotated area, filled a row run at a time.
@@ -256,10 +267,7 @@ void FillUnrotated(const Mapping& m, uint32_t color) {
     const auto rowCovered = [&m](int py) { return RowCovered(m, py); };
     if (!CoveredRun(m.x, m.c * m.kx * m.w, buffer.width, columnCovered, x0, x1)) return;
     if (!CoveredRun(m.y, m.c * m.ky * m.h, buffer.height, rowCovered, y0, y1)) return;
-    for (int py = y0; py <= y1; ++py) {
-        uint32_t* row = buffer.At(x0, py);
-        std::fill(row, row + (x1 - x0 + 1), color);
-    }
+    FillRows(buffer, {x0, x1 - x0 + 1, 0}, {y0, y1 - y0 + 1, 0}, color);
 }
 
 // True for a whole number small enough that sums of a few of them stay exact ints.
@@ -268,9 +276,9 @@ bool IsWholePixel(double value) {
            value == static_cast<double>(static_cast<int>(value));
 }
 
-// A rectangle at scale 1 and no rotation whose corner and size are whole pixels, most of a cave
-// frame: the pixel-centre rule then covers exactly the pixels from the corner on, so the rows are
-// written directly. False, with nothing drawn, for any other rectangle.
+// A rectangle at scale 1 and no rotation whose corner and size are whole pixels, the common case:
+// the pixel-centre rule then covers exactly the pixels from the corner on, so the rows are written
+// directly. False, with nothing drawn, for any other rectangle.
 bool FillWholePixels(float x, float y, float w, float h, uint32_t color) {
     const DrawState& state = TheDrawState();
     if (state.scaleX != 1 || state.scaleY != 1 || state.rotation != 0) return false;

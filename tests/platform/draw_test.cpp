@@ -122,9 +122,9 @@ TEST_F(DrawTest, FractionalPositionsFollowThePixelCentre) {
     }
 }
 
-// Rectangles at scale 1 with whole-pixel corners and sizes, the cave cell's 10 x 10 among them,
-// inside, across the edges and outside, with some origins a fraction off the pixel grid. The
-// same trial draws the same rectangles on both paths.
+// Rectangles at scale 1 with whole-pixel corners and sizes, narrower and wider than the short rows
+// filled by width, inside, across the edges and outside, with some origins a fraction off the pixel
+// grid. The same trial draws the same rectangles on both paths.
 void WholePixelRects(int trial) {
     std::mt19937 random(trial);
     SetDrawScale(1, 1);
@@ -134,9 +134,7 @@ void WholePixelRects(int trial) {
     for (int n = 0; n < 6; ++n) {
         SetDrawColor(random() % 256, random() % 256, random() % 256);
         const float x = static_cast<float>(random() % 50) - 18, y = static_cast<float>(random() % 50) - 18;
-        const bool cell = random() % 2;
-        const float w = cell ? 10 : static_cast<float>(random() % 14) - 1;
-        const float h = cell ? 10 : static_cast<float>(random() % 14) - 1;
+        const float w = static_cast<float>(random() % 24) - 1, h = static_cast<float>(random() % 14) - 1;
         FillRect(x, y, w, h);
     }
     SetDrawOrigin(0, 0);
