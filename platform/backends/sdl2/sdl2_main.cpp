@@ -127,6 +127,9 @@ namespace backend {
 
 void Exit(int code) {
     sdl2::CloseAudio();
+    // SDL_Quit tears down the event queue with video before it stops the timer thread, which may
+    // be posting a ticker's wake-up into that queue meanwhile: the thread is stopped first.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
     sdl2::CloseDisplay();
     SDL_Quit();
     std::exit(code);
