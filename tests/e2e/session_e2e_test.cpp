@@ -114,6 +114,19 @@ TEST_P(LostServer, EndsWithCodeOneAndAMessageNeverBySignal) {
     }
 }
 
+// Escape pressed the moment the window shows, before the program may have looked at the keys, is
+// a press like any other: the program ends.
+using EscapeAtOnce = ProgramCase;
+TEST_P(EscapeAtOnce, EndsTheProgramEvenAsTheWindowAppears) {
+    Launch(GetParam(), 1024, 768);
+    if (IsSkipped() || HasFailure()) return;
+    ExpectExitWhileHeld("Escape");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, EscapeAtOnce, ::testing::Values("quorple", "caverns"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(BothPrograms, AskedForNoScreen, ::testing::Values("quorple", "caverns"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

@@ -47,6 +47,9 @@ bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down);
 // The X keycode of a key press or release that SDL passed on as a window-system event, with its
 // server time; else -1.
 int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time);
+// Whether SDL passed on X's report of the keys down as the window got the keyboard focus (or the
+// pointer came in); if so, `down` holds them.
+bool X11KeysDownAtFocus(const SDL_Event& event, std::array<bool, kX11KeycodeCount>& down);
 // Without a screen that nobody asked to do without: says so in one line and ends with code 1.
 void EndWithoutScreen();
 // Shows the message in a window of the layer's own, inside the screen, until it is dismissed.

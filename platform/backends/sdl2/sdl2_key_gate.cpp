@@ -26,12 +26,24 @@ void SettleRelease(int keycode, bool pressed, unsigned long time) {
     keyGate.releasedKey = -1;
 }
 
+// The keys down when the window got the keyboard focus come in order with the key events, unlike
+// the keys read as the display opened: a key pressed once the window had the focus but before
+// that reading reaches the window as a press, and counts.
+bool ForgetKeysUpAtFocus(const SDL_Event& event) {
+    std::array<bool, sdl2::kX11KeycodeCount> down;
+    if (!sdl2::X11KeysDownAtFocus(event, down)) return false;
+    for (int code = 0; code < sdl2::kX11KeycodeCount; ++code)
+        keyGate.ignored[code] = keyGate.ignored[code] && down[code];
+    return true;
+}
+
 }  // namespace
 
 namespace sdl2 {
 
 void NoteX11KeyEvent(const SDL_Event& event) {
     keyGate.nextKeyIgnored = false;
+    if (ForgetKeysUpAtFocus(event)) return;
     bool pressed = false;
     unsigned long time = 0;
     int keycode = X11KeyEvent(event, pressed, time);

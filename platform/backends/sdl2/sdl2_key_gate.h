@@ -13,6 +13,10 @@
 //              gated key stays undecided until the next X key event: a press of the same key
 //              within 2 ms makes it a repeat and the key stays gated, anything else ends the gate
 //              for that key.
+//   focus      X reports the keys down as the window gets the keyboard focus, in order with the
+//              key events. The keys read as the display opens may include one pressed after the
+//              window had the focus, whose press still reaches the window: a gated key up in that
+//              report leaves the gate, so its press counts.
 //   switching  window-system events are switched on by the first display opened on X and stay
 //              on from then: their cost is one more queued event per X event.
 #pragma once

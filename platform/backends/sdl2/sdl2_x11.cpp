@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include "sdl2_internal.h"
@@ -16,9 +17,15 @@
 namespace {
 
 #if ARCADE_X11
+// Set by the first thread that finds the server gone (the GL driver's may find it too).
+std::atomic_flag serverLost = ATOMIC_FLAG_INIT;
+
 // Xlib's own handler calls exit(), which runs static destructors while SDL's timer and audio
-// threads still use what they free; a lost server ends the program here at once instead.
+// threads still use what they free; a lost server ends the program here at once instead. Any
+// later thread waits for that end: returning would let Xlib call exit().
 int EndOnLostServer(Display*) {
+    if (serverLost.test_and_set())
+        for (;;) pause();
     std::string line = sdl2::ProgramName() + ": the connection to the X server was lost\n";
     ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     (void)written;
