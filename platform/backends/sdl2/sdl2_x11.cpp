@@ -32,6 +32,12 @@ int EndOnLostServer(Display*) {
     _exit(1);
 }
 
+// X's bit vector of keys down, one bit per keycode.
+void KeysOfBits(const char* bits, std::array<bool, sdl2::kX11KeycodeCount>& down) {
+    for (int code = 0; code < sdl2::kX11KeycodeCount; ++code)
+        down[code] = (bits[code / 8] >> (code % 8)) & 1;
+}
+
 Display* XDisplayOf(SDL_Window* window) {
     if (!window) return nullptr;
     SDL_SysWMinfo info;
@@ -58,8 +64,7 @@ bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down) {
     if (!display) return false;
     char keys[32];
     XQueryKeymap(display, keys);
-    for (int code = 0; code < kX11KeycodeCount; ++code)
-        down[code] = (keys[code / 8] >> (code % 8)) & 1;
+    KeysOfBits(keys, down);
     return true;
 #else
     (void)window;
@@ -82,6 +87,22 @@ int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time) {
     (void)pressed;
     (void)time;
     return -1;
+#endif
+}
+
+bool X11KeysDownAtFocus(const SDL_Event& event, std::array<bool, kX11KeycodeCount>& down) {
+#if ARCADE_X11
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != KeymapNotify) return false;
+    KeysOfBits(x.xkeymap.key_vector, down);
+    return true;
+#else
+    (void)event;
+    (void)down;
+    return false;
 #endif
 }
 
