@@ -109,7 +109,9 @@ TEST_P(LostServer, EndsWithCodeOneAndAMessageNeverBySignal) {
                                                             : std::string());
         // One short line of the program's, not Xlib's own report.
         std::string output = FileText(Folder() + "/output.log");
-        EXPECT_NE(output.find("connection to the X server was lost"), std::string::npos) << output;
+        const std::string lost = "connection to the X server was lost";
+        EXPECT_NE(output.find(lost), std::string::npos) << output;
+        EXPECT_EQ(output.find(lost), output.rfind(lost)) << "said more than once: " << output;
         EXPECT_EQ(output.find("XIO"), std::string::npos) << output;
     }
 }

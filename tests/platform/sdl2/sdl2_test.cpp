@@ -74,13 +74,16 @@ void SoundAndTickerGame() {
     Check(sound != nullptr, "sound loaded");
     TChannelPtr channel = StartSound(sound);
     Check(channel && channel->Playing(), "channel playing");
+    uint32_t start = static_cast<uint32_t>(MillisecondClock());
     TTimerPtr ticker = CreateTicker(60.0f);
     Check(ticker && ticker->PeriodMs() == 16, "ticker");
     int ticks = 0;
-    uint32_t start = static_cast<uint32_t>(MillisecondClock());
-    for (int pass = 0; pass < 5; ++pass) ticks += ticker->Wait();
+    for (int pass = 0; pass < 20; ++pass) ticks += ticker->Wait();
     uint32_t elapsed = static_cast<uint32_t>(MillisecondClock()) - start;
-    Check(ticks >= 5 && elapsed >= 50, "five waits: " + std::to_string(elapsed) + " ms");
+    // However late the tick thread runs, no tick comes before its place on the grid; 2 ms for
+    // the rounding of the two clocks.
+    Check(ticks >= 20 && elapsed + 2 >= uint32_t(ticks) * 16,
+          std::to_string(ticks) + " ticks in " + std::to_string(elapsed) + " ms");
     Check(channel->Playing(), "a looping sound keeps playing");
     channel->Stop();
     Check(!channel->Playing(), "stopped");
