@@ -44,6 +44,15 @@ int RunPlatform(void (*gameMain)()) {
     return PlatformMain(1, argv, gameMain);
 }
 
+// How long this thread has waited for a processor while ready to run, as the kernel's scheduler
+// counts it; 0 where the kernel doesn't.
+uint64_t ProcessorWaitNs() {
+    std::ifstream stats("/proc/thread-self/schedstat");
+    uint64_t running = 0, waiting = 0;
+    stats >> running >> waiting;
+    return waiting;
+}
+
 void DisplayGame() {
     Check(WindowCaption() == "platform_sdl2_tests", "default caption " + WindowCaption());
     char cwd[PATH_MAX];
@@ -52,13 +61,17 @@ void DisplayGame() {
     // The dummy driver can't make an OpenGL context: the display falls back to software.
     Check(OpenDisplay(64, 48, 0, 60, 0), "window");
     FillRect(0, 0, 1, 1);
+    uint64_t waitedBefore = ProcessorWaitNs();
     uint32_t start = static_cast<uint32_t>(MillisecondClock());
     for (int frame = 0; frame < 60; ++frame) PresentFrame(-1);
     uint32_t elapsed = static_cast<uint32_t>(MillisecondClock()) - start;
-    // A second's worth of frames; the upper bound leaves room for a loaded machine, not for a
-    // pace that waits longer than its period.
-    Check(elapsed >= 950 && elapsed <= 1250,
-          "60 paced frames took " + std::to_string(elapsed) + " ms");
+    uint32_t waited = static_cast<uint32_t>((ProcessorWaitNs() - waitedBefore) / 1000000u);
+    // A second's worth of frames. A busy machine can't make them shorter, only keep the program
+    // waiting for a processor once a sleep is over: that time is left out of the upper bound,
+    // which is there for a pace that waits longer than its period.
+    Check(elapsed >= 950 && elapsed - std::min(waited, elapsed) <= 1250,
+          "60 paced frames took " + std::to_string(elapsed) + " ms, " + std::to_string(waited) +
+              " of them waiting for a processor");
     Check(BackBufferPixels()[0] == 0xFFFFFFFFu, "back buffer kept after presents");
     Check(OpenDisplay(640, 480, 32, 60, 0), "full screen or its fallback");
     Check(DisplayWidth() == 640 && BackBufferPixels()[0] == 0xFF000000u, "new black buffer");
