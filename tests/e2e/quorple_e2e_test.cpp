@@ -370,8 +370,6 @@ protected:
     // starts at the screen's top-left corner, where its text is.
     void ExpectMenuOnScreen(int screenWidth, int screenHeight) {
         if (screenWidth >= kFrameWidth && screenHeight >= kFrameHeight) return ExpectMenu("D3D7");
-        EXPECT_EQ(window.x, 0) << Evidence("menu-place");
-        EXPECT_EQ(window.y, 0) << Evidence("menu-place");
         std::vector<uint32_t> whole = ExpectedMenu("D3D7");
         TWindowInfo visible{window.id, 0, 0, screenWidth, screenHeight};
         TShot last;
@@ -383,6 +381,11 @@ protected:
         }, last);
         EXPECT_TRUE(shown) << "the menu's top-left part; last capture: "
                            << SaveShot(last, ShotName("menu-part"));
+        // The renderer may have replaced the window first seen: the menu's own is the one the
+        // choice must leave.
+        RefreshWindow();
+        EXPECT_EQ(window.x, 0) << Evidence("menu-place");
+        EXPECT_EQ(window.y, 0) << Evidence("menu-place");
     }
 };
 
