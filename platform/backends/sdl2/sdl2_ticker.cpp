@@ -25,13 +25,17 @@ TTickShares& tickShares = *new TTickShares;
 
 // Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
 // from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.
+// For the same reason a callback that ran late brings the next one early: that one only waits
+// for the rest of its period.
 Uint32 OnTick(Uint32, void* param) {
     TTickShare* share = static_cast<TTickShare*>(param);
+    const Uint32 now = SDL_GetTicks();
+    const int32_t early = static_cast<int32_t>(share->nextTick - now);
+    if (early > 0) return static_cast<Uint32>(early);
     share->ticks.fetch_add(1);
     SDL_Event wake{};
     wake.type = sdl2::TickEventType();
     SDL_PushEvent(&wake);
-    const Uint32 now = SDL_GetTicks();
     share->nextTick += share->periodMs;
     int32_t ahead = static_cast<int32_t>(share->nextTick - now);
     if (ahead <= 0) {  // a whole period late: missed ticks are not made up
