@@ -56,7 +56,7 @@ struct TCavernsRun {
 
 TCavernsRun RunCaverns(const TCavernsScript& script, uint32_t startMs = 1000);
 
-// The message on the back buffer: "YOU WON" or "YOU LOST" when the buffer holds exactly that
-// message as the game shows it, else "". Leaves the buffer and the drawing settings as it found
-// them.
+// The message on the back buffer, read glyph by glyph in the layer's font where EndRound shows
+// it: white, five times the glyphs' size, from pixel (250, 250) on. "" when the frame holds
+// anything else, text that is not all glyphs there or anything but black around it.
 std::string MessageShown();
