@@ -14,6 +14,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== sanitizers"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DARCADE_SANITIZE=ON -DARCADE_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan_system_libraries.supp \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
 
 echo "== fuzzing"

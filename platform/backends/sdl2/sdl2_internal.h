@@ -7,21 +7,7 @@
 #include <array>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace sdl2 {
-
-// Under AddressSanitizer: what the system libraries behind SDL (D-Bus, X11, GL drivers)
-// allocate while one of these lives is kept until the process ends, and isn't ours to free, so
-// the leak check skips it.
-struct TSystemLibraryScope {
-    TSystemLibraryScope() {}  // user-provided, so an empty scope isn't "unused" in other builds
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler disabler;
-#endif
-};
 
 // Hands one window event to the input module (keys, the close box) or the ticker wake-up.
 void HandleEvent(const SDL_Event& event);

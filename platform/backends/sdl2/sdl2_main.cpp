@@ -84,15 +84,10 @@ void OfferVisibleDriversOnly() {
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-bool InitVideo() {
-    sdl2::TSystemLibraryScope systemLibraries;
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
-}
-
 // Starts video; without a screen (and unasked) the reason is kept for the first OpenDisplay.
 void StartVideo() {
     OfferVisibleDriversOnly();
-    videoReady = InitVideo();
+    videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
     if (videoReady) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!DesktopAvailable() && !DriverAsked(driver)) screenMissing = MissingScreen();

@@ -178,7 +178,6 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind 
 }
 
 void Present(const uint32_t* argb, int width, int height, int sync) {
-    sdl2::TSystemLibraryScope systemLibraries;
     TScreen& screen = video.screen;
     if (screen.texture && width == screen.width && height == screen.height) {
         SDL_UpdateTexture(screen.texture, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
