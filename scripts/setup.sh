@@ -2,10 +2,10 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, if any is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libsdl2-dev libpng-dev zlib1g-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtcod-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev libxfixes-dev
+  xvfb libx11-dev libxtst-dev libxfixes-dev
 )
 missing=()
 for p in "${packages[@]}"; do
