@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF
+scripts/build.sh release
 for b in build-release/bench/*_bench; do
   # The paced runs need an X display and take their own ten seconds: scripts/measure-paced.sh.
   case "$b" in *_paced_bench) continue ;; esac

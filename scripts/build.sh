@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds one tree: scripts/build.sh <build-dir> [cmake options...]
+# Configures and builds the tree of one preset of CMakePresets.json:
+# scripts/build.sh <preset> [cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1; shift
-cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)"
+preset=$1; shift
+# The configure output is shown only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+cmake --preset "$preset" "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
+cmake --build --preset "$preset" -j "$(nproc)"

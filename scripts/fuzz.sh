@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DARCADE_FUZZERS=ON -DARCADE_TESTS=OFF -DARCADE_BENCHMARKS=OFF
+scripts/build.sh fuzzing
 shopt -s nullglob
 fuzzers=(build-fuzz/fuzz/*_fuzz)
 # A build that made no target would otherwise pass having fuzzed nothing.

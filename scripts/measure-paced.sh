@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Measures both games running paced in a real window for ten seconds each, beside a bare loop that
 # only presents a frame of the same size at the same pace: frames per second, the spread of frame
-# intervals and CPU per second of play. Starts its own virtual X display and stops it.
-# scripts/measure-paced.sh [build-dir]   (default build-release, built here in release)
+# intervals and CPU per second of play. Builds the release tree first, starts its own virtual X
+# display and stops it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:-build-release}
+dir=build-release
 scripts/setup.sh
-scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF
+scripts/build.sh release
 
 # Xvfb picks a free display number itself and writes it to the descriptor given.
 numberFile=$(mktemp)

@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-quorple}
 scripts/setup.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-exec "build/bin/$game"
+scripts/build.sh release
+exec "build-release/bin/$game"

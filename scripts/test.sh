@@ -8,11 +8,11 @@ scripts/setup.sh
 jobs=$(nproc)
 
 echo "== build and test"
-scripts/build.sh build
+scripts/build.sh default
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizers"
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DARCADE_SANITIZE=ON -DARCADE_BENCHMARKS=OFF
+scripts/build.sh sanitizers
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan_system_libraries.supp \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
