@@ -27,17 +27,32 @@ function(arcade_needs_data target game)
   endif()
 endfunction()
 
-# arcade_add_game_tests(<game>): every .cpp of the calling folder as <game>_tests on the headless
-# game library.
+# arcade_add_game_tests(<game>): the calling folder's *support*.cpp files, with the headers beside
+# them, as the library <game>_test_support on the headless game library, which the game's
+# benchmarks may link too; then, with the tests on, every other .cpp as <game>_tests on it.
 function(arcade_add_game_tests game)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
+  set(support ${sources})
+  list(FILTER support INCLUDE REGEX "support[^/]*\\.cpp$")
+  list(REMOVE_ITEM sources ${support})
+  set(paths ARCADE_DATA_DIR="${ARCADE_DATA_DIR}" ARCADE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+  # Built only for what links it: a tree without the tests needs no GoogleTest for the helpers
+  # that use it.
+  add_library(${game}_test_support STATIC EXCLUDE_FROM_ALL ${support})
+  target_include_directories(${game}_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${game}_test_support PUBLIC ${game}_headless)
+  target_compile_definitions(${game}_test_support PRIVATE ${paths})
+  find_package(GTest)
+  if(GTest_FOUND)
+    target_link_libraries(${game}_test_support PUBLIC GTest::gtest)
+  endif()
+
+  if(NOT ARCADE_TESTS OR NOT sources)
     return()
   endif()
-  arcade_add_test(${game}_tests SOURCES ${sources} LIBS ${game}_headless)
-  target_include_directories(${game}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${game}_tests PRIVATE
-    ARCADE_DATA_DIR="${ARCADE_DATA_DIR}" ARCADE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  arcade_add_test(${game}_tests SOURCES ${sources} LIBS ${game}_test_support)
+  target_compile_definitions(${game}_tests PRIVATE ${paths})
   arcade_needs_data(${game}_tests ${game})
 endfunction()
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../../tests/caverns/literal_sight.h"
+#include "literal_sight.h"
 #include "platform/headless.h"
 #include "routines.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../../tests/caverns/literal_cave.h"
+#include "literal_cave.h"
 #include "platform/headless.h"
 #include "routines.h"
 
