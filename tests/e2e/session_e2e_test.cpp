@@ -1,8 +1,10 @@
 // How both programs meet the desktop: no screen at all, and an X server that goes away under
 // them. Judged by exit code and standard error. Relies on the e2e fixture.
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "e2e_fixture.h"
@@ -139,3 +141,35 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, LostServer, ::testing::Values("quorple", 
                          });
 
 }  // namespace
+
+// The first window a program shows is the one it keeps: a window replaced as its renderer starts
+// would take with it the keys pressed to it meanwhile.
+using FirstWindow = ProgramCase;
+TEST_P(FirstWindow, IsTheOneThatShowsTheFirstPicture) {
+    Launch(GetParam(), 1024, 768);
+    if (IsSkipped() || HasFailure()) return;
+    const XWindowId first = window.id;
+    auto drawn = [](const TShot& shot) {
+        for (uint32_t pixel : shot.pixels)
+            if ((pixel & 0xFFFFFF) != 0) return true;
+        return false;
+    };
+    // Polled on whichever window the program shows now.
+    TShot shot;
+    bool shown = false;
+    for (int look = 0; look < 300 && !shown; ++look) {
+        RefreshWindow();
+        shot = server->Capture(window);
+        shown = drawn(shot);
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "no picture within 15 s" << Evidence("no-picture");
+    EXPECT_EQ(window.id, first) << "the window that showed first was replaced";
+    EXPECT_EQ(server->TopLevelWindowsMapped(), 1) << "windows were shown one after another";
+    ExpectExitWhileHeld("Escape");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FirstWindow, ::testing::Values("quorple", "caverns"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });

@@ -145,7 +145,17 @@ bool TXServer::Start(int width, int height) {
         return false;
     }
     XSetErrorHandler(IgnoreXErrors);
+    // Windows being mapped are counted from here on (TopLevelWindowsMapped).
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     return true;
+}
+
+int TXServer::TopLevelWindowsMapped() {
+    XSync(display_, False);
+    XEvent event;
+    while (XCheckMaskEvent(display_, SubstructureNotifyMask, &event))
+        mapped_ += event.type == MapNotify;
+    return mapped_;
 }
 
 std::optional<TWindowInfo> TXServer::WaitForWindow(pid_t pid, int timeoutMs, XWindowId other) {

@@ -59,6 +59,8 @@ public:
     void RequestClose(XWindowId window);
     // The system's key repeat: first repeat after delayMs, then one every intervalMs.
     void SetKeyRepeat(int delayMs, int intervalMs);
+    // How many times a top-level window was mapped since the server started, by anyone.
+    int TopLevelWindowsMapped();
     // The mapped top-level windows whose caption starts with `prefix`, whoever made them.
     std::vector<TWindowInfo> WindowsCaptioned(const std::string& prefix);
     // The process that made the window (_NET_WM_PID), -1 when it doesn't say.
@@ -76,6 +78,7 @@ private:
     XDisplay* display_ = nullptr;
     std::string name_;
     std::string why_;
+    int mapped_ = 0;
 };
 
 // A program started with the server's display, its output in a log file; killed with the object

@@ -74,20 +74,20 @@ SDL_Window* CreateWindow(const std::string& caption, int width, int height, Uint
 // The desktop's full screen, with the window made as large as the screen and placed on it from
 // the start: where no window manager carries out the full-screen request, SDL would believe the
 // window covers the screen while it keeps its requested size.
-SDL_Window* CreateDesktopFullScreen(const std::string& caption) {
+SDL_Window* CreateDesktopFullScreen(const std::string& caption, Uint32 flags) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return nullptr;
     return SDL_CreateWindow(caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
-                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+                            flags | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
 }
 
 // The exact full-screen mode; where it is refused the desktop's full screen, where that fails too
 // a window.
 SDL_Window* CreateFullScreen(const std::string& caption, int width, int height, int depth,
-                             int hertz) {
+                             int hertz, Uint32 flags) {
     SDL_DisplayMode mode;
     if (FindExactMode(width, height, depth, hertz, mode)) {
-        SDL_Window* window = CreateWindow(caption, width, height, SDL_WINDOW_HIDDEN);
+        SDL_Window* window = CreateWindow(caption, width, height, flags | SDL_WINDOW_HIDDEN);
         if (window) {
             if (SDL_SetWindowDisplayMode(window, &mode) == 0 &&
                 SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
@@ -97,8 +97,8 @@ SDL_Window* CreateFullScreen(const std::string& caption, int width, int height, 
             SDL_DestroyWindow(window);
         }
     }
-    if (SDL_Window* window = CreateDesktopFullScreen(caption)) return window;
-    return CreateWindow(caption, width, height, 0);
+    if (SDL_Window* window = CreateDesktopFullScreen(caption, flags)) return window;
+    return CreateWindow(caption, width, height, flags);
 }
 
 void DestroyScreen(TScreen& screen) {
@@ -127,14 +127,27 @@ bool CreatePresenter(TScreen& screen, backend::RendererKind kind) {
     return CreateRendererAndTexture(screen, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
 }
 
+// A window made for OpenGL from the start where that renderer will draw into it: SDL would
+// otherwise replace the window as the renderer starts, and keys pressed to the first one are lost.
+Uint32 WindowFlagsFor(backend::RendererKind kind) {
+    const bool openGL = kind == backend::RendererKind::OpenGL && DriverIndex("opengl") >= 0;
+    return openGL ? SDL_WINDOW_OPENGL : 0;
+}
+
 // A new window or full screen with its presenter; all null when any part of it fails.
 TScreen CreateScreen(int width, int height, int depth, int hertz, backend::RendererKind renderer,
                      const std::string& caption) {
     TScreen screen;
     screen.width = width;
     screen.height = height;
-    screen.window = depth > 0 ? CreateFullScreen(caption, width, height, depth, hertz)
-                              : CreateWindow(caption, width, height, 0);
+    auto createWindow = [&](Uint32 flags) {
+        return depth > 0 ? CreateFullScreen(caption, width, height, depth, hertz, flags)
+                         : CreateWindow(caption, width, height, flags);
+    };
+    const Uint32 flags = WindowFlagsFor(renderer);
+    screen.window = createWindow(flags);
+    // A video driver without OpenGL windows (SDL's dummy one) still takes a plain window.
+    if (!screen.window && flags != 0) screen.window = createWindow(0);
     if (!screen.window || !CreatePresenter(screen, renderer)) {
         SDL_Log("cannot open a %d x %d display: %s", width, height, SDL_GetError());
         DestroyScreen(screen);
