@@ -312,10 +312,11 @@ TEST_F(QuorpleEndToEnd, AKeyHeldThroughTheMenuChoiceCountsOnlyOnceReleased) {
     if (IsSkipped() || HasFailure()) return;
     server->SetKeyRepeat(100, 20);
     ExpectMenu("D3D7");
-    // 2 and Enter together, Enter kept down: its repeats reach the game's new window.
+    // Enter goes down just before 2 and is kept down: its repeats reach the game's new window. In
+    // this order Enter is down before the menu can act on 2, however slow the machine.
     XWindowId menu = window.id;
-    server->Key("2", true);
     server->Key("Return", true);
+    server->Key("2", true);
     Pause(30);
     server->Key("2", false);
     window = NextWindow(menu);
