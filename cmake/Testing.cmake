@@ -8,7 +8,7 @@ function(arcade_add_test target)
   endif()
   # The sanitizers make the code several times slower, and a CI machine may be half as fast and
   # busy: a test's limit there is five times its own.
-  if(ARCADE_SANITIZE)
+  if(ARCADE_SANITIZE OR ARCADE_THREAD_SANITIZE)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 5")
   endif()
   find_package(GTest REQUIRED)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds both programs under ThreadSanitizer and runs the end-to-end tests of the ways they end
+# (Escape, the close box, a lost X server, a dismissed error box), where the tick, audio and GL
+# driver threads still run: any race report makes the program's exit code 66 and the test fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh threads
+TSAN_OPTIONS="suppressions=$PWD/tests/tsan_system_libraries.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L e2e \
+  -R 'EscapeAtOnce|LostServer|CloseBox|Dismissals|FirstWindow|AskedForNoScreen'
