@@ -382,8 +382,7 @@ protected:
         }, last);
         EXPECT_TRUE(shown) << "the menu's top-left part; last capture: "
                            << SaveShot(last, ShotName("menu-part"));
-        // The renderer may have replaced the window first seen: the menu's own is the one the
-        // choice must leave.
+        // The window that shows the menu, as it stands now, is the one the choice must leave.
         RefreshWindow();
         EXPECT_EQ(window.x, 0) << Evidence("menu-place");
         EXPECT_EQ(window.y, 0) << Evidence("menu-place");
