@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kExitMs = 10000;
+constexpr int kExitMs = 10000 * kSlowdown;
 
 std::string TestName() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

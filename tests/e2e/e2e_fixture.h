@@ -10,9 +10,14 @@
 
 #include "x_session.h"
 
+// Under ThreadSanitizer the programs run several times slower, and every wait stretches with them.
+#ifndef ARCADE_E2E_SLOWDOWN
+#define ARCADE_E2E_SLOWDOWN 1
+#endif
+constexpr int kSlowdown = ARCADE_E2E_SLOWDOWN;
 // Time allowed for a window or a picture to appear; generous for a loaded CI machine, and only
 // spent when something is wrong, since every wait polls.
-constexpr int kAppearMs = 15000;
+constexpr int kAppearMs = 15000 * kSlowdown;
 
 class EndToEnd : public ::testing::Test {
 protected:

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kEndMs = 10000;
+constexpr int kEndMs = 10000 * kSlowdown;
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path);
@@ -157,13 +157,13 @@ TEST_P(FirstWindow, IsTheOneThatShowsTheFirstPicture) {
     // Polled on whichever window the program shows now.
     TShot shot;
     bool shown = false;
-    for (int look = 0; look < 300 && !shown; ++look) {
+    for (int look = 0; look < kAppearMs / 50 && !shown; ++look) {
         RefreshWindow();
         shot = server->Capture(window);
         shown = drawn(shot);
         if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(shown) << "no picture within 15 s" << Evidence("no-picture");
+    ASSERT_TRUE(shown) << "no picture within " << kAppearMs << " ms" << Evidence("no-picture");
     EXPECT_EQ(window.id, first) << "the window that showed first was replaced";
     EXPECT_EQ(server->TopLevelWindowsMapped(), 1) << "windows were shown one after another";
     ExpectExitWhileHeld("Escape");
