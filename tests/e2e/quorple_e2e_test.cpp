@@ -1,5 +1,7 @@
 // quorple as a player starts it, in a real X window under real keys, judged by screen, caption,
 // best-score file and exit code. Relies on the e2e fixture and the headless layer's drawing.
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -307,34 +309,71 @@ TEST_F(QuorpleEndToEnd, TheSystemsKeyRepeatCountsNoPress) {
     ExpectExitWhileHeld("Escape");
 }
 
-TEST_F(QuorpleEndToEnd, AKeyHeldThroughTheMenuChoiceCountsOnlyOnceReleased) {
+// A key held through the menu's display change, and when it went down: before the menu could act
+// on 2 (the program is stopped meanwhile, however fast it is), or about 20 ms after 2, while the
+// new window is being made and already has the focus.
+struct THeldThroughCase {
+    const char* key;
+    bool beforeTheMenuActs;
+};
+
+void PrintTo(const THeldThroughCase& held, std::ostream* out) {
+    *out << held.key << (held.beforeTheMenuActs ? " down before the menu acts"
+                                                : " down during the display change");
+}
+
+class QuorpleHeldThroughTheMenu : public QuorpleEndToEnd,
+                                  public ::testing::WithParamInterface<THeldThroughCase> {
+protected:
+    // Presses 2 and holds the key, as the case says; returns the game's new window.
+    void ChooseTwoHolding(const std::string& key, bool beforeTheMenuActs) {
+        XWindowId menu = window.id;
+        if (beforeTheMenuActs) {
+            kill(program->Pid(), SIGSTOP);
+            server->Tap("2");
+            server->Key(key, true);
+            kill(program->Pid(), SIGCONT);
+        } else {
+            server->Tap("2");
+            Pause(20);
+            server->Key(key, true);
+        }
+        window = NextWindow(menu);
+    }
+};
+
+// The title stays while the key is held, its repeats reaching the game's new window (the server
+// repeats the key pressed last); released and pressed again, the key counts.
+TEST_P(QuorpleHeldThroughTheMenu, CountsOnlyOnceReleased) {
+    const std::string key = GetParam().key;
     LaunchQuorple();
     if (IsSkipped() || HasFailure()) return;
     server->SetKeyRepeat(100, 20);
     ExpectMenu("D3D7");
-    // Enter goes down just before 2 and is kept down: its repeats reach the game's new window. In
-    // this order Enter is down before the menu can act on 2, however slow the machine.
-    XWindowId menu = window.id;
-    server->Key("Return", true);
-    server->Key("2", true);
-    Pause(30);
-    server->Key("2", false);
-    window = NextWindow(menu);
+    ChooseTwoHolding(key, GetParam().beforeTheMenuActs);
     auto stageScreen = OpeningStageScreen(Folder() + "/data/g.png");
     auto title = [&](const TShot& shot) { return ScaledTenTimes(shot) && !stageScreen(shot); };
-    ExpectScreen("the title with Enter held", title);
-    for (int look = 0; look < 20 && !HasFailure(); ++look) {
-        Pause(30);
+    ExpectScreen("the title with " + key + " held", title);
+    for (int look = 0; look < 30 && !HasFailure(); ++look) {
+        Pause(50);
         EXPECT_TRUE(title(server->Capture(window)))
-            << "Enter held since the menu started a game" << Evidence("held-enter");
+            << key << " held since the menu started a game" << Evidence("held-" + key);
     }
-    server->Key("Return", false);
-    // Released, Enter counts again (a release and a press in the same millisecond would read as
-    // the system's repeat).
+    server->Key(key, false);
+    // A release and a press in the same millisecond would read as the system's repeat.
     Pause(100);
-    server->Tap("Return");
+    server->Tap(key);
     ExpectScreen("the opening stage screen", stageScreen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuorpleHeldThroughTheMenu,
+                         ::testing::Values(THeldThroughCase{"Return", true},
+                                           THeldThroughCase{"Return", false}),
+                         [](const ::testing::TestParamInfo<THeldThroughCase>& info) {
+                             return std::string(info.param.key) +
+                                    (info.param.beforeTheMenuActs ? "BeforeTheMenuActs"
+                                                                  : "DuringTheDisplayChange");
+                         });
 
 TEST_F(QuorpleEndToEnd, ThePointerHidesOverTheGamesWindowOnly) {
     Launch("quorple", 1024, 768);
@@ -487,6 +526,33 @@ TEST_P(QuorpleErrorBox, ShowsTheWholeMessageOnTheScreenUntilDismissedThenEndsWit
     } else {
         server->RequestClose(window.id);
     }
+    std::optional<int> code = program->WaitForExit(kAppearMs);
+    ASSERT_TRUE(code) << "the box was dismissed, the program still runs" << Evidence("no-exit");
+    EXPECT_EQ(*code, 1);
+}
+
+// A key that went down before the program started, and is held, dismisses nothing: its repeats reach
+// the box; released and pressed again, it dismisses the box.
+TEST_F(QuorpleErrorBox, AKeyHeldFromBeforeTheBoxDismissesItOnlyOnceReleased) {
+    // Down before the program starts, so before the box however fast the program is.
+    Launch("quorple", 640, 480, [&](const std::string& folder) {
+        WriteBrokenSheet(folder, false);
+        server->SetKeyRepeat(100, 20);
+        server->Key("Return", true);
+    });
+    if (IsSkipped() || HasFailure()) return;
+    const std::string shown = "quorple: data/g.png: not a PNG image Press a key or close this window.";
+    std::string read;
+    std::optional<TWindowInfo> found = WaitForBoxSaying(shown, read);
+    if (found) window = *found;
+    ASSERT_TRUE(found) << "no box read \"" << shown << "\"; the last read \"" << read << "\""
+                       << Evidence("no-box");
+    server->Focus(window.id);
+    Pause(1000);
+    EXPECT_FALSE(program->WaitForExit(0)) << "Return held from before dismissed the box";
+    server->Key("Return", false);
+    Pause(100);
+    server->Tap("Return");
     std::optional<int> code = program->WaitForExit(kAppearMs);
     ASSERT_TRUE(code) << "the box was dismissed, the program still runs" << Evidence("no-exit");
     EXPECT_EQ(*code, 1);

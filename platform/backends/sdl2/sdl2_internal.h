@@ -4,8 +4,9 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <string>
+
+#include "sdl2_held_keys.h"
 
 namespace sdl2 {
 
@@ -24,18 +25,18 @@ SDL_Window* Window();
 // The program's file name, for the messages the backend prints itself.
 const std::string& ProgramName();
 
-// X keycodes run from 8 to 255.
-constexpr int kX11KeycodeCount = 256;
 // Under X: a lost server connection ends the program with a message and exit code 1 at once.
 void EndOnLostX11Server();
-// Under X: which keys are physically down now; false (all up) where the window isn't an X one.
-bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down);
+// Under X: which keys are physically down now, with the number of the X request that read them
+// and the window's X id; false (all up) where the window isn't an X one.
+bool X11KeysDown(SDL_Window* window, TX11Keys& down, unsigned long& readSerial,
+                 unsigned long& xWindow);
 // The X keycode of a key press or release that SDL passed on as a window-system event, with its
-// server time; else -1.
-int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time);
+// server time and the X window it was sent to; else -1.
+int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time, unsigned long& xWindow);
 // Whether SDL passed on X's report of the keys down as the window got the keyboard focus (or the
-// pointer came in); if so, `down` holds them.
-bool X11KeysDownAtFocus(const SDL_Event& event, std::array<bool, kX11KeycodeCount>& down);
+// pointer came in); if so, `down` holds them and `serial` the last request X had handled then.
+bool X11KeysDownAtFocus(const SDL_Event& event, TX11Keys& down, unsigned long& serial);
 // Without a screen that nobody asked to do without: says so in one line and ends with code 1.
 void EndWithoutScreen();
 // Shows the message in a window of the layer's own, inside the screen, until it is dismissed.

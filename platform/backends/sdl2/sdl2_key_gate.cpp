@@ -1,39 +1,26 @@
-// The held-key gate: which X keys stay ignored since the display opened, which SDL event to drop.
+// The held-key gate on SDL's events: X events fed to the gate's rules, SDL key events dropped.
 // Relies on the X key events SDL passes on (sdl2_x11.cpp), in the order sdl2_key_gate.h describes.
 #include "sdl2_key_gate.h"
 
-#include <array>
-
+#include "sdl2_held_keys.h"
 #include "sdl2_internal.h"
 
 namespace {
 
-struct TKeyGate {
-    std::array<bool, sdl2::kX11KeycodeCount> ignored{};
+struct TKeyGateState {
+    sdl2::THeldKeyGate gate;
+    unsigned long xWindow = 0;  // the gated window; 0 while no X window is gated
     bool nextKeyIgnored = false;
     bool watching = false;
-    // A release of an ignored key, real unless the system's repeat made it up: then a press of
-    // the same key at the same time follows at once.
-    int releasedKey = -1;
-    unsigned long releaseTime = 0;
 };
-TKeyGate keyGate;
+TKeyGateState keyGate;
 
-void SettleRelease(int keycode, bool pressed, unsigned long time) {
-    if (keyGate.releasedKey < 0) return;
-    bool madeUp = pressed && keycode == keyGate.releasedKey && time - keyGate.releaseTime < 2;
-    if (!madeUp) keyGate.ignored[keyGate.releasedKey] = false;
-    keyGate.releasedKey = -1;
-}
-
-// The keys down when the window got the keyboard focus come in order with the key events, unlike
-// the keys read as the display opened: a key pressed once the window had the focus but before
-// that reading reaches the window as a press, and counts.
-bool ForgetKeysUpAtFocus(const SDL_Event& event) {
-    std::array<bool, sdl2::kX11KeycodeCount> down;
-    if (!sdl2::X11KeysDownAtFocus(event, down)) return false;
-    for (int code = 0; code < sdl2::kX11KeycodeCount; ++code)
-        keyGate.ignored[code] = keyGate.ignored[code] && down[code];
+// The keys down as the window got the focus, when the event is X's report of them.
+bool NoteFocusReport(const SDL_Event& event) {
+    sdl2::TX11Keys down;
+    unsigned long serial = 0;
+    if (!sdl2::X11KeysDownAtFocus(event, down, serial)) return false;
+    keyGate.gate.FocusReport(down, serial);
     return true;
 }
 
@@ -43,18 +30,12 @@ namespace sdl2 {
 
 void NoteX11KeyEvent(const SDL_Event& event) {
     keyGate.nextKeyIgnored = false;
-    if (ForgetKeysUpAtFocus(event)) return;
+    if (keyGate.xWindow == 0 || NoteFocusReport(event)) return;
     bool pressed = false;
-    unsigned long time = 0;
-    int keycode = X11KeyEvent(event, pressed, time);
-    if (keycode < 0 || keycode >= kX11KeycodeCount) return;
-    SettleRelease(keycode, pressed, time);
-    if (!keyGate.ignored[keycode]) return;
-    if (!pressed) {
-        keyGate.releasedKey = keycode;
-        keyGate.releaseTime = time;
-    }
-    keyGate.nextKeyIgnored = true;
+    unsigned long time = 0, xWindow = 0;
+    int keycode = X11KeyEvent(event, pressed, time, xWindow);
+    if (keycode < 0 || xWindow != keyGate.xWindow) return;
+    keyGate.nextKeyIgnored = keyGate.gate.DropsKeyEvent(keycode, pressed, time);
 }
 
 bool TakeIgnoredKey() {
@@ -63,12 +44,14 @@ bool TakeIgnoredKey() {
     return ignored;
 }
 
-void IgnoreKeysHeldNow(SDL_Window* window) {
+void IgnoreKeysHeldNow(SDL_Window* window, bool firstDisplay) {
     keyGate.nextKeyIgnored = false;
-    keyGate.releasedKey = -1;
-    if (!X11KeysDown(window, keyGate.ignored)) return;
-    if (!keyGate.watching) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    keyGate.watching = true;
+    TX11Keys down;
+    unsigned long readSerial = 0;
+    const bool onX = X11KeysDown(window, down, readSerial, keyGate.xWindow);
+    keyGate.gate.Open(down, readSerial, firstDisplay);
+    if (onX && !keyGate.watching) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    keyGate.watching = keyGate.watching || onX;
 }
 
 bool FreshKeyPress(const SDL_Event& event) {

@@ -21,6 +21,7 @@ struct TScreen {
 struct TVideoState {
     TScreen screen;
     TPacer pacer;
+    bool displayOpened = false;  // whether the program has had a display before
     // Whether each renderer kind exists: settled on the first question.
     int available[4] = {-1, -1, -1, -1};
 };
@@ -185,7 +186,8 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind 
     if (!opened.window) return false;
     sdl2::CloseDisplay();
     video.screen = opened;
-    sdl2::IgnoreKeysHeldNow(video.screen.window);
+    sdl2::IgnoreKeysHeldNow(video.screen.window, !video.displayOpened);
+    video.displayOpened = true;
     video.pacer.Start(SDL_GetTicks(), hertz);
     return true;
 }

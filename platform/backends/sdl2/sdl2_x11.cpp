@@ -33,14 +33,13 @@ int EndOnLostServer(Display*) {
 }
 
 // X's bit vector of keys down, one bit per keycode.
-void KeysOfBits(const char* bits, std::array<bool, sdl2::kX11KeycodeCount>& down) {
+void KeysOfBits(const char* bits, sdl2::TX11Keys& down) {
     for (int code = 0; code < sdl2::kX11KeycodeCount; ++code)
         down[code] = (bits[code / 8] >> (code % 8)) & 1;
 }
 
-Display* XDisplayOf(SDL_Window* window) {
+Display* XDisplayOf(SDL_Window* window, SDL_SysWMinfo& info) {
     if (!window) return nullptr;
-    SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     return info.info.x11.display;
@@ -57,12 +56,18 @@ void EndOnLostX11Server() {
 #endif
 }
 
-bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down) {
+bool X11KeysDown(SDL_Window* window, TX11Keys& down, unsigned long& readSerial,
+                 unsigned long& xWindow) {
     down.fill(false);
+    readSerial = 0;
+    xWindow = 0;
 #if ARCADE_X11
-    Display* display = XDisplayOf(window);
+    SDL_SysWMinfo info;
+    Display* display = XDisplayOf(window, info);
     if (!display) return false;
+    xWindow = info.info.x11.window;
     char keys[32];
+    readSerial = NextRequest(display);
     XQueryKeymap(display, keys);
     KeysOfBits(keys, down);
     return true;
@@ -72,7 +77,7 @@ bool X11KeysDown(SDL_Window* window, std::array<bool, kX11KeycodeCount>& down) {
 #endif
 }
 
-int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time) {
+int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time, unsigned long& xWindow) {
 #if ARCADE_X11
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -81,16 +86,18 @@ int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time) {
     if (x.type != KeyPress && x.type != KeyRelease) return -1;
     pressed = x.type == KeyPress;
     time = x.xkey.time;
+    xWindow = x.xkey.window;
     return static_cast<int>(x.xkey.keycode);
 #else
     (void)event;
     (void)pressed;
     (void)time;
+    (void)xWindow;
     return -1;
 #endif
 }
 
-bool X11KeysDownAtFocus(const SDL_Event& event, std::array<bool, kX11KeycodeCount>& down) {
+bool X11KeysDownAtFocus(const SDL_Event& event, TX11Keys& down, unsigned long& serial) {
 #if ARCADE_X11
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -98,10 +105,12 @@ bool X11KeysDownAtFocus(const SDL_Event& event, std::array<bool, kX11KeycodeCoun
     const XEvent& x = event.syswm.msg->msg.x11.event;
     if (x.type != KeymapNotify) return false;
     KeysOfBits(x.xkeymap.key_vector, down);
+    serial = x.xkeymap.serial;
     return true;
 #else
     (void)event;
     (void)down;
+    (void)serial;
     return false;
 #endif
 }
