@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -20,14 +22,16 @@ std::string TestName() {
 }  // namespace
 
 void EndToEnd::Launch(const std::string& name, int screenWidth, int screenHeight,
-                      const std::function<void(const std::string& folder)>& prepare) {
+                      const std::function<void(const std::string& folder)>& prepare,
+                      const std::vector<std::string>& environment) {
     server = std::make_unique<TXServer>();
     if (!server->Start(screenWidth, screenHeight))
         GTEST_SKIP() << "no X server could be started: " << server->Why();
     programPath = StageProgram(name, TestName());
     if (prepare) prepare(Folder());
     program = std::make_unique<TProgram>();
-    ASSERT_TRUE(program->Start(programPath, server->DisplayName(), Folder() + "/output.log"))
+    ASSERT_TRUE(program->Start(programPath, server->DisplayName(), Folder() + "/output.log",
+                               environment))
         << "cannot start " << programPath;
     window = NextWindow(0);
 }
@@ -77,10 +81,23 @@ void EndToEnd::ExpectExitCodeZero(const std::string& after) {
     if (!code) {
         TShot last = server->Capture(window);
         ADD_FAILURE() << programPath << " still runs " << kExitMs << " ms after " << after
-                      << "; last capture: " << SaveShot(last, ShotName("no-exit"));
+                      << "; last capture: " << SaveShot(last, ShotName("no-exit")) << "; "
+                      << StateOfTheProgram();
         return;
     }
     EXPECT_EQ(*code, 0) << "exit code of " << programPath << " after " << after;
+}
+
+std::string EndToEnd::StateOfTheProgram() {
+    const XWindowId focus = server->FocusedWindow();
+    const bool ownFocus = focus > 1 && server->WindowOwner(focus) == program->Pid();
+    const std::string stacksPath = Folder() + "/threads.txt";
+    std::ofstream(stacksPath) << ThreadStacks(program->Pid());
+    std::ostringstream state;
+    state << "the keyboard focus is on window 0x" << std::hex << focus << std::dec
+          << (ownFocus ? ", the program's" : ", not the program's") << "; its threads' stacks are in "
+          << stacksPath << ", its output in " << Folder() << "/output.log";
+    return state.str();
 }
 
 std::string EndToEnd::Evidence(const std::string& what) {

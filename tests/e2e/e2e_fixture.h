@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "x_session.h"
 
@@ -25,7 +26,8 @@ protected:
     // skips the test when no X server can be started. `prepare` may put files into the program's
     // folder before it starts.
     void Launch(const std::string& program, int screenWidth, int screenHeight,
-                const std::function<void(const std::string& folder)>& prepare = {});
+                const std::function<void(const std::string& folder)>& prepare = {},
+                const std::vector<std::string>& environment = {});
     // The program's next window other than `previous`, focused for keys.
     TWindowInfo NextWindow(XWindowId previous);
     // Polls the window's picture until `holds`; on a timeout fails, saving the last capture.
@@ -39,6 +41,9 @@ protected:
     void ExpectExitWhileHeld(const std::string& keysym);
     // Expects the program to end by itself with exit code 0.
     void ExpectExitCodeZero(const std::string& after);
+    // For a failure's message on a program that should have ended: which window has the focus,
+    // and where its threads' stacks and its output were left.
+    std::string StateOfTheProgram();
     // For a failure's message: the window captured now and saved; "capture: <path>".
     std::string Evidence(const std::string& what);
     // A name for captures: the test's own, then `what`.

@@ -1,6 +1,7 @@
 // quorple as a player starts it, in a real X window under real keys, judged by screen, caption,
 // best-score file and exit code. Relies on the e2e fixture and the headless layer's drawing.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -155,8 +156,9 @@ std::vector<unsigned char> FloatBytes(float value) {
 
 class QuorpleEndToEnd : public EndToEnd {
 protected:
-    void LaunchQuorple(const std::function<void(const std::string&)>& prepare = {}) {
-        Launch("quorple", kFrameWidth, kFrameHeight, prepare);
+    void LaunchQuorple(const std::function<void(const std::string&)>& prepare = {},
+                       const std::vector<std::string>& environment = {}) {
+        Launch("quorple", kFrameWidth, kFrameHeight, prepare, environment);
     }
 
     // Waits for the menu with that label, the rest exactly as the menu draws it.
@@ -374,6 +376,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuorpleHeldThroughTheMenu,
                                     (info.param.beforeTheMenuActs ? "BeforeTheMenuActs"
                                                                   : "DuringTheDisplayChange");
                          });
+
+// The sound library lists its devices now and then on a thread of its own, which on a busy
+// machine takes seconds. Here the listing blocks for good: its configuration, read again when it
+// changes, becomes a FIFO that nobody writes. Escape still ends the program at once.
+TEST_F(QuorpleEndToEnd, EscapeEndsTheProgramWhileTheSoundDevicesAreBeingListed) {
+    // Relative paths resolve in the program's own folder, where it runs.
+    LaunchQuorple(
+        [](const std::string& folder) { std::ofstream(folder + "/alsa.conf") << "\n"; },
+        {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=alsa.conf"});
+    if (IsSkipped() || HasFailure()) return;
+    ExpectMenu("D3D7");
+    Choose("2");
+    ExpectScreen("the title, its music playing", ScaledTenTimes);
+    const std::string config = Folder() + "/alsa.conf";
+    ASSERT_TRUE(std::filesystem::remove(config));
+    ASSERT_EQ(mkfifo(config.c_str(), 0600), 0) << config;
+    // The listing runs about once a second: long enough for it to be stuck.
+    Pause(2500);
+    ExpectExitWhileHeld("Escape");
+}
 
 TEST_F(QuorpleEndToEnd, ThePointerHidesOverTheGamesWindowOnly) {
     Launch("quorple", 1024, 768);

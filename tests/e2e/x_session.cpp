@@ -284,6 +284,13 @@ std::vector<TWindowInfo> TXServer::WindowsCaptioned(const std::string& prefix) {
 
 long TXServer::WindowOwner(XWindowId window) { return WindowPid(display_, window); }
 
+XWindowId TXServer::FocusedWindow() {
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    return focus;
+}
+
 void TXServer::MovePointer(int x, int y) {
     XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
     XSync(display_, False);
@@ -347,6 +354,20 @@ std::optional<int> TProgram::WaitForExit(int timeoutMs) {
         Pause(kPollStepMs / 2);
     } while (!Expired(start, timeoutMs));
     return std::nullopt;
+}
+
+std::string ThreadStacks(pid_t pid) {
+    const std::string command = "gdb -p " + std::to_string(pid) +
+                                " -batch -nx -ex 'thread apply all bt' 2>&1 < /dev/null";
+    FILE* gdb = popen(command.c_str(), "r");
+    if (!gdb) return "no stacks: gdb could not be started";
+    std::string stacks;
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof buffer, gdb)) > 0;) stacks.append(buffer, read);
+    int status = pclose(gdb);
+    if (status != 0 && stacks.find("Thread") == std::string::npos)
+        return "no stacks: gdb could not read them (is gdb installed?)\n" + stacks;
+    return stacks;
 }
 
 bool PollScreen(TXServer& server, const TWindowInfo& window, int timeoutMs,

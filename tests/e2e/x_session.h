@@ -65,6 +65,8 @@ public:
     std::vector<TWindowInfo> WindowsCaptioned(const std::string& prefix);
     // The process that made the window (_NET_WM_PID), -1 when it doesn't say.
     long WindowOwner(XWindowId window);
+    // The window that has the keyboard focus now (0 for none, 1 for whatever the pointer is in).
+    XWindowId FocusedWindow();
     // Moves the real pointer to that point of the screen.
     void MovePointer(int x, int y);
     // Whether the pointer shows nothing where it is now: its cursor image is wholly transparent.
@@ -103,6 +105,9 @@ private:
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
 };
+
+// Every thread's stack of a running process, as gdb reads them; why not, where it can't.
+std::string ThreadStacks(pid_t pid);
 
 // Polls `holds` on fresh captures until it answers true or timeoutMs passes; the last capture is
 // left in `last`.

@@ -1,6 +1,9 @@
 // Start-up and ending of a program on SDL2: working directory, caption, default renderer, exit.
 // Relies on SDL2; the video subsystem starts here, audio at the first sound.
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +102,16 @@ void StartVideo() {
     SDL_InitSubSystem(SDL_INIT_TIMER);
 }
 
+// What std::exit does that an ending program still needs: its output flushed, and in a sanitizer
+// build the leak check. _exit itself, not _Exit: ThreadSanitizer's final report hooks into it.
+[[noreturn]] void EndProcess(int code) {
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    _exit(code);
+}
+
 }  // namespace
 
 namespace sdl2 {
@@ -120,14 +133,19 @@ void EndWithoutScreen() {
 
 namespace backend {
 
+// SDL's audio subsystem is left to the process's end: quitting it waits for the thread on which
+// the sound library lists its devices now and then, which on a busy machine takes seconds, and
+// would wait for good if the listing got stuck. The device itself is closed, so no mixing runs
+// while the program ends; the thread stops with the process, which ends without running the
+// libraries' destructors (std::exit would) while that thread may still be inside one of them.
 void Exit(int code) {
     sdl2::CloseAudio();
-    // SDL_Quit tears down the event queue with video before it stops the timer thread, which may
-    // be posting a ticker's wake-up into that queue meanwhile: the thread is stopped first.
+    // Quitting video tears down the event queue, into which the timer thread may be posting a
+    // ticker's wake-up meanwhile: the timer thread is stopped first.
     SDL_QuitSubSystem(SDL_INIT_TIMER);
     sdl2::CloseDisplay();
-    SDL_Quit();
-    std::exit(code);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    EndProcess(code);
 }
 
 void ShowError(const std::string& message) {
