@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libsdl2-dev libpng-dev zlib1g-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtcod-dev
-  xvfb libx11-dev libxtst-dev libxfixes-dev
+  xvfb libx11-dev libxtst-dev libxfixes-dev gdb
 )
 missing=()
 for p in "${packages[@]}"; do
