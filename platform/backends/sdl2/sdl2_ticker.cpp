@@ -75,17 +75,14 @@ namespace sdl2 {
 // Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
 // from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.
 // For the same reason a callback that ran late brings the next one early: that one only waits
-// for the rest of its period.
+// for the rest of its period. A callback a period late or more skips to the next slot after now,
+// still on the grid. Differences are taken as signed so the clock's wrap changes nothing.
 TTickStep NextTickStep(uint32_t now, uint32_t nextTick, uint32_t periodMs) {
-    const int32_t early = static_cast<int32_t>(nextTick - now);
-    if (early > 0) return {static_cast<uint32_t>(early), nextTick, false};
-    nextTick += periodMs;
-    int32_t ahead = static_cast<int32_t>(nextTick - now);
-    if (ahead <= 0) {  // a whole period late: missed ticks are not made up
-        nextTick = now + periodMs;
-        ahead = static_cast<int32_t>(periodMs);
-    }
-    return {static_cast<uint32_t>(ahead), nextTick, true};
+    const int32_t late = static_cast<int32_t>(now - nextTick);
+    if (late < 0) return {nextTick - now, nextTick, false};
+    const uint32_t slotsPassed = static_cast<uint32_t>(late) / periodMs + 1;
+    const uint32_t slot = nextTick + slotsPassed * periodMs;
+    return {slot - now, slot, true};
 }
 
 Uint32 TickEventType() {

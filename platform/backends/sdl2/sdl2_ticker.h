@@ -15,7 +15,7 @@ struct TTickStep {
 };
 
 // The step of a callback running at `now` for the slot `nextTick` of a ticker of `periodMs`
-// (at least 1). Slots a late callback overslept are not made up.
+// (at least 1). Slots a late callback overslept are skipped, not counted.
 TTickStep NextTickStep(uint32_t now, uint32_t nextTick, uint32_t periodMs);
 
 }  // namespace sdl2

@@ -26,10 +26,13 @@ const TTickCase kTickCases[] = {
     {"5 ms late", 16, kSlot, kSlot + 5, 11, kSlot + 16, true},
     {"15 ms late", 16, kSlot, kSlot + 15, 1, kSlot + 16, true},
     {"one period late", 16, kSlot, kSlot + 16, 16, kSlot + 32, true},
+    {"17 ms late", 16, kSlot, kSlot + 17, 15, kSlot + 32, true},
+    {"40 ms late", 16, kSlot, kSlot + 40, 8, kSlot + 48, true},
     {"3 ms early", 16, kSlot, kSlot - 3, 3, kSlot, false},
     {"two periods late, 33 ms", 33, kSlot, kSlot + 66, 33, kSlot + 99, true},
     {"1 ms period, late", 1, kSlot, kSlot + 7, 1, kSlot + 8, true},
     {"5 ms late, before the wrap", 16, kBeforeWrap, kBeforeWrap + 5, 11, 8, true},
+    {"late across the wrap", 16, kBeforeWrap, 16, 8, 24, true},
     {"one period late onto the wrap", 8, kBeforeWrap, 0, 8, 8, true},
     {"early across the wrap", 16, 4, 0xFFFFFFFEu, 6, 4, false},
 };
