@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "sdl2_internal.h"
+#include "sdl2_ticker.h"
 
 namespace {
 
@@ -23,26 +24,18 @@ struct TTickShare {
 using TTickShares = std::vector<std::unique_ptr<TTickShare>>;
 TTickShares& tickShares = *new TTickShares;
 
-// Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
-// from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.
-// For the same reason a callback that ran late brings the next one early: that one only waits
-// for the rest of its period.
 Uint32 OnTick(Uint32, void* param) {
     TTickShare* share = static_cast<TTickShare*>(param);
-    const Uint32 now = SDL_GetTicks();
-    const int32_t early = static_cast<int32_t>(share->nextTick - now);
-    if (early > 0) return static_cast<Uint32>(early);
-    share->ticks.fetch_add(1);
-    SDL_Event wake{};
-    wake.type = sdl2::TickEventType();
-    SDL_PushEvent(&wake);
-    share->nextTick += share->periodMs;
-    int32_t ahead = static_cast<int32_t>(share->nextTick - now);
-    if (ahead <= 0) {  // a whole period late: missed ticks are not made up
-        share->nextTick = now + share->periodMs;
-        ahead = static_cast<int32_t>(share->periodMs);
+    const sdl2::TTickStep step =
+        sdl2::NextTickStep(SDL_GetTicks(), share->nextTick, share->periodMs);
+    share->nextTick = step.nextTick;
+    if (step.ticked) {
+        share->ticks.fetch_add(1);
+        SDL_Event wake{};
+        wake.type = sdl2::TickEventType();
+        SDL_PushEvent(&wake);
     }
-    return static_cast<Uint32>(ahead);
+    return step.waitMs;
 }
 
 class TSdlTicker : public TTimer {
@@ -78,6 +71,19 @@ private:
 }  // namespace
 
 namespace sdl2 {
+
+// Ticks stay on a fixed grid of the period from the ticker's start: SDL counts the next interval
+// from when the callback woke, so late wake-ups would otherwise add up and slow the ticker down.
+// For the same reason a callback that ran late brings the next one early: that one only waits
+// for the rest of its period. A callback a period late or more skips to the next slot after now,
+// still on the grid. Differences are taken as signed so the clock's wrap changes nothing.
+TTickStep NextTickStep(uint32_t now, uint32_t nextTick, uint32_t periodMs) {
+    const int32_t late = static_cast<int32_t>(now - nextTick);
+    if (late < 0) return {nextTick - now, nextTick, false};
+    const uint32_t slotsPassed = static_cast<uint32_t>(late) / periodMs + 1;
+    const uint32_t slot = nextTick + slotsPassed * periodMs;
+    return {slot - now, slot, true};
+}
 
 Uint32 TickEventType() {
     if (tickEventType == 0) {
