@@ -447,14 +447,7 @@ void DrawString(const std::string& text, float x, float y) {
     if (text.empty()) return;
     const int width = static_cast<int>(text.size()) * kFontWidth;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * kFontHeight, 0);
-    for (size_t n = 0; n < text.size(); ++n) {
-        const int character = static_cast<unsigned char>(text[n]);
-        for (int row = 0; row < kFontHeight; ++row) {
-            const uint8_t bits = GlyphRow(character, row);
-            for (int col = 0; col < kFontWidth; ++col)
-                if (bits & (0x80 >> col)) pixels[static_cast<size_t>(row) * width + n * kFontWidth + col] = 0xFFFFFFFFu;
-        }
-    }
+    WriteText(text, 0, 0, 0xFFFFFFFFu, pixels.data(), width, kFontHeight);
     DrawPicture(pixels.data(), width, kFontHeight, x, y, 1.0, 1.0);
 }
 

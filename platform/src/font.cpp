@@ -1,7 +1,8 @@
-// The built-in bitmap font: every printable ASCII character drawn as 8 × 16 text art.
-// Relies on font.h; the art is turned into bit rows at compile time.
+// The built-in bitmap font: every printable ASCII character drawn as 8 × 16 text art, and its text
+// written into pictures. Relies on font.h; the art is turned into bit rows at compile time.
 #include "font.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -271,4 +272,24 @@ constexpr GlyphTable kGlyphs = BuildGlyphTable();
 uint8_t GlyphRow(int character, int row) {
     if (character < kFirstCharacter || character > kLastCharacter || row < 0 || row >= kRows) return 0;
     return kGlyphs.rows[character - kFirstCharacter][row];
+}
+
+void WriteText(const std::string& text, int x, int y, uint32_t color, uint32_t* pixels, int width,
+               int height) {
+    // Reckoned in 64 bits: a long text's far glyphs lie beyond int range.
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t{y});
+    const int64_t endRow = std::min<int64_t>(kRows, int64_t{height} - y);
+    for (size_t n = 0; n < text.size(); ++n) {
+        const int64_t left = x + static_cast<int64_t>(n) * kColumns;
+        if (left >= width) break;
+        if (left + kColumns <= 0) continue;
+        const int character = static_cast<unsigned char>(text[n]);
+        for (int64_t row = firstRow; row < endRow; ++row) {
+            const uint8_t bits = GlyphRow(character, static_cast<int>(row));
+            uint32_t* line = pixels + static_cast<size_t>(y + row) * width;
+            for (int column = 0; column < kColumns; ++column)
+                if ((bits & (0x80 >> column)) && left + column >= 0 && left + column < width)
+                    line[left + column] = color;
+        }
+    }
 }

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <memory>
 
-#include "font.h"
 #include "platform/headless.h"
 #include "routines.h"
+#include "screen_text.h"
 
 void ResetCavernsForTest(uint32_t startMs) {
     HeadlessReset(startMs);
@@ -85,51 +85,16 @@ namespace {
 // Where and how EndRound shows its message: white glyphs five times their size, the first one's
 // top-left corner at pixel (250, 250), on a black frame.
 constexpr int kMessageLeft = 250, kMessageTop = 250, kMessageScale = 5;
-constexpr int kCellWidth = kFontWidth * kMessageScale, kCellHeight = kFontHeight * kMessageScale;
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
-
-// True when text cell `cell` of the message line shows exactly the font's glyph of `character`.
-bool CellShows(int cell, int character) {
-    const uint32_t* pixels = BackBufferPixels();
-    const int left = kMessageLeft + cell * kCellWidth;
-    for (int y = 0; y < kCellHeight; ++y)
-        for (int x = 0; x < kCellWidth; ++x) {
-            const bool lit = (GlyphRow(character, y / kMessageScale) & (0x80 >> (x / kMessageScale))) != 0;
-            if (pixels[(kMessageTop + y) * BackBufferWidth() + left + x] != (lit ? kWhite : kBlack))
-                return false;
-        }
-    return true;
-}
-
-// The printable character whose glyph text cell `cell` shows, or 0 when none fits.
-char CharacterShown(int cell) {
-    for (int character = ' '; character <= '~'; ++character)
-        if (CellShows(cell, character)) return static_cast<char>(character);
-    return 0;
-}
-
-// True when every pixel outside the cells of the message line is black.
-bool BlackAroundTheLine(int cells) {
-    const uint32_t* pixels = BackBufferPixels();
-    for (int y = 0; y < BackBufferHeight(); ++y)
-        for (int x = 0; x < BackBufferWidth(); ++x) {
-            const bool inLine = y >= kMessageTop && y < kMessageTop + kCellHeight &&
-                                x >= kMessageLeft && x < kMessageLeft + cells * kCellWidth;
-            if (!inLine && pixels[y * BackBufferWidth() + x] != kBlack) return false;
-        }
-    return true;
-}
 
 }  // namespace
 
 std::string MessageShown() {
-    std::string text;
-    int cell = 0;
-    for (; kMessageLeft + (cell + 1) * kCellWidth <= BackBufferWidth(); ++cell) {
-        const char shown = CharacterShown(cell);
-        if (shown == 0) return "";
-        text += shown;
-    }
-    if (!BlackAroundTheLine(cell)) return "";
-    return text.erase(text.find_last_not_of(' ') + 1);
+    std::vector<std::string> rows;
+    const TScreenPixels frame{BackBufferPixels(), BackBufferWidth(), BackBufferHeight()};
+    if (!ReadTextGrid(frame, kMessageLeft, kMessageTop, kMessageScale, rows) || rows.empty())
+        return "";
+    // The message is one line: the rows below it are blank.
+    for (size_t row = 1; row < rows.size(); ++row)
+        if (rows[row].find_first_not_of(' ') != std::string::npos) return "";
+    return rows[0].erase(rows[0].find_last_not_of(' ') + 1);
 }

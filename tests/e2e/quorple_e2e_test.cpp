@@ -514,7 +514,8 @@ protected:
         do {
             std::optional<TWindowInfo> found = server->WaitForWindow(program->Pid(), kAppearMs);
             if (!found) return std::nullopt;
-            read = JoinedLines(ReadScreenText(server->Capture(*found)));
+            const TShot shot = server->Capture(*found);
+            read = JoinedLines(ReadScreenText({shot.pixels.data(), shot.width, shot.height}));
             if (read == text) return found;
             Pause(20);
         } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kAppearMs));

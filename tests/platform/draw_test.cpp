@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "draw_internal.h"
@@ -335,6 +336,27 @@ TEST_F(DrawTest, CharactersOutsidePrintableAsciiAdvanceWithoutDrawing) {
     ClearFrame();
     DrawString("A", 8, 0);
     EXPECT_EQ(Snapshot(), withOthers);
+}
+
+// The font's own text writer, which the error box uses too: glyphs in their cells wherever the
+// text starts, cut at every edge of the picture, the pixels it doesn't light left as they were.
+TEST(FontTest, WriteTextLightsGlyphPixelsInsideThePictureOnly) {
+    constexpr int kWidth = 12, kHeight = 14;
+    constexpr uint32_t kPaper = 0x12345678u, kInk = 0xFFFF0000u;
+    const std::string text = "AW";
+    const struct { int x, y; } starts[] = {{0, 0}, {-5, -7}, {6, 3}, {-12, 0}, {12, 0}, {0, -16}};
+    for (const auto& start : starts) {
+        std::vector<uint32_t> picture(kWidth * kHeight, kPaper);
+        WriteText(text, start.x, start.y, kInk, picture.data(), kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int u = x - start.x, v = y - start.y;
+                const bool inText = u >= 0 && u < 2 * kFontWidth && v >= 0 && v < kFontHeight;
+                const bool lit = inText && (GlyphRow(text[u / kFontWidth], v) & (0x80 >> (u % kFontWidth)));
+                ASSERT_EQ(picture[y * kWidth + x], lit ? kInk : kPaper)
+                    << "start " << start.x << "," << start.y << " pixel " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(DrawTest, CapturesReadBlackOutsideAndPutClips) {

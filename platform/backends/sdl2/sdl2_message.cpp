@@ -1,20 +1,24 @@
 // The layer's error box: the text in the built-in font, white on black, wrapped to fit the screen,
-// until a key, a click or the close box dismisses it. Relies on SDL2's software renderer and font.h.
+// until a key, a click or the close box dismisses it. Relies on SDL2's software renderer and on
+// font.h's text drawing.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "font.h"
+#include "platform/display.h"
+#include "platform/image.h"
 #include "sdl2_internal.h"
 #include "sdl2_key_gate.h"
+#include "sdl2_message.h"
 
 namespace {
 
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
 constexpr int kMargin = 16;
 constexpr size_t kMaxLineLength = 76;
 const char* const kDismissHint = "Press a key or close this window.";
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // The space the box may take: the usable area of the first screen, which on a small screen is
 // smaller than the box the message would like.
@@ -46,55 +50,16 @@ std::vector<std::string> WrapLines(const std::string& message, size_t columns) {
     return lines;
 }
 
-// The box's margin and lines: the lines as wide as the screen allows (a screen of unknown size
-// allows the widest), the dismissal hint only where it fits below the message.
-struct TLayout {
-    int margin = kMargin;
-    std::vector<std::string> lines;
-};
-
-TLayout LayOut(const std::string& message, const SDL_Rect& screen) {
-    TLayout layout;
-    const bool known = screen.w > 0 && screen.h > 0;
-    if (known && screen.w < 2 * kMargin + 20 * kGlyphWidth) layout.margin = 0;
-    const int fit = known ? (screen.w - 2 * layout.margin) / kGlyphWidth : int(kMaxLineLength);
-    const size_t columns = std::min(kMaxLineLength, static_cast<size_t>(std::max(fit, 1)));
-    layout.lines = WrapLines(message, columns);
-    std::vector<std::string> hint = WrapLines(kDismissHint, columns);
-    const int withHint = static_cast<int>(layout.lines.size() + 1 + hint.size());
-    if (!known || withHint * kGlyphHeight + 2 * layout.margin <= screen.h) {
-        layout.lines.push_back("");
-        layout.lines.insert(layout.lines.end(), hint.begin(), hint.end());
-    }
-    return layout;
-}
-
-struct TPicture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-void DrawText(TPicture& picture, const std::string& text, int x, int y) {
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < kGlyphHeight; ++row) {
-            uint8_t bits = GlyphRow(static_cast<unsigned char>(text[i]), row);
-            for (int column = 0; column < kGlyphWidth; ++column)
-                if (bits & (0x80 >> column))
-                    picture.pixels[static_cast<size_t>(y + row) * picture.width + x +
-                                   static_cast<int>(i) * kGlyphWidth + column] = 0xFFFFFFFFu;
-        }
-}
-
-TPicture MessagePicture(const TLayout& layout) {
-    size_t longest = 0;
-    for (const std::string& line : layout.lines) longest = std::max(longest, line.size());
+// The box's picture: its lines written in the layer's font, white on black.
+TPicture MessagePicture(const sdl2::TMessageLayout& layout) {
     TPicture picture;
-    picture.width = static_cast<int>(longest) * kGlyphWidth + 2 * layout.margin;
-    picture.height = static_cast<int>(layout.lines.size()) * kGlyphHeight + 2 * layout.margin;
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0xFF000000u);
+    picture.width = layout.width;
+    picture.height = layout.height;
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, kBlack);
     for (size_t i = 0; i < layout.lines.size(); ++i)
-        DrawText(picture, layout.lines[i], layout.margin,
-                 layout.margin + static_cast<int>(i) * kGlyphHeight);
+        WriteText(layout.lines[i], layout.margin,
+                  layout.margin + static_cast<int>(i) * kFontHeight, kWhite,
+                  picture.pixels.data(), picture.width, picture.height);
     return picture;
 }
 
@@ -122,9 +87,31 @@ void Show(SDL_Renderer* renderer, SDL_Texture* texture) {
 
 namespace sdl2 {
 
+TMessageLayout LayOutMessage(const std::string& message, int screenWidth, int screenHeight) {
+    TMessageLayout layout;
+    layout.margin = kMargin;
+    const bool known = screenWidth > 0 && screenHeight > 0;
+    // A screen too narrow for 20 characters between the margins spends no pixels on margins.
+    if (known && screenWidth < 2 * kMargin + 20 * kFontWidth) layout.margin = 0;
+    const int fit = known ? (screenWidth - 2 * layout.margin) / kFontWidth : int(kMaxLineLength);
+    const size_t columns = std::min(kMaxLineLength, static_cast<size_t>(std::max(fit, 1)));
+    layout.lines = WrapLines(message, columns);
+    const std::vector<std::string> hint = WrapLines(kDismissHint, columns);
+    const int withHint = static_cast<int>(layout.lines.size() + 1 + hint.size());
+    if (!known || withHint * kFontHeight + 2 * layout.margin <= screenHeight) {
+        layout.lines.push_back("");
+        layout.lines.insert(layout.lines.end(), hint.begin(), hint.end());
+    }
+    size_t longest = 0;
+    for (const std::string& line : layout.lines) longest = std::max(longest, line.size());
+    layout.width = static_cast<int>(longest) * kFontWidth + 2 * layout.margin;
+    layout.height = static_cast<int>(layout.lines.size()) * kFontHeight + 2 * layout.margin;
+    return layout;
+}
+
 void ShowMessageWindow(const std::string& title, const std::string& message) {
     const SDL_Rect screen = ScreenArea();
-    TPicture picture = MessagePicture(LayOut(message, screen));
+    const TPicture picture = MessagePicture(LayOutMessage(message, screen.w, screen.h));
     SDL_Window* window = SDL_CreateWindow(title.c_str(), Place(screen.x, screen.w, picture.width),
                                           Place(screen.y, screen.h, picture.height), picture.width,
                                           picture.height, 0);
