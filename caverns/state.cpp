@@ -13,6 +13,7 @@ std::array<int32_t, 4> keyTimes{};
 float light = 110.0f;
 int32_t flashRed = 0, flashGreen = 0;
 std::vector<std::vector<TSightNode>> sightTrees;
+int32_t sightTreesBuilt = 0;
 TSightSquare sightSquare;
 
 void ResetCavernsState() {
@@ -27,5 +28,6 @@ void ResetCavernsState() {
     light = 110.0f;
     flashRed = flashGreen = 0;
     sightTrees.clear();
+    sightTreesBuilt = 0;
     sightSquare = TSightSquare{};
 }

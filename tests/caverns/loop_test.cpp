@@ -94,6 +94,30 @@ TEST(CavernsMainTest, PassesRunOneTickApartAndAStallIsNotMadeUp) {
     EXPECT_EQ(HeadlessPresentCount(), 12);
 }
 
+// Building a tree takes many frames' time, so start-up builds them all: the lights of every band,
+// from the player's own cell to the whole window, then build none. Each light is set for the next
+// pass, the camera so that the player stands inside the window and his frame walks a tree.
+TEST(CavernsMainTest, StartUpBuildsTheTreesOfEveryBandSoNoFrameBuildsOne) {
+    const std::vector<float> lights = {2.0f,    130.0f,  258.0f,  514.0f,  1026.0f,
+                                       2050.0f, 4098.0f, 8194.0f, 20000.0f};
+    TCavernsScript script;
+    script.maxPasses = static_cast<int>(lights.size()) + 1;
+    int32_t builtByTheFirstPass = 0;
+    script.afterPass = [&](int pass) {
+        if (pass == 1) {
+            builtByTheFirstPass = sightTreesBuilt;
+            RemoveBeasts();
+        }
+        if (pass > static_cast<int>(lights.size())) return;
+        light = lights[pass - 1];
+        camX = playerX - 40;
+        camY = playerY - 30;
+    };
+    EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+    EXPECT_GT(builtByTheFirstPass, 0);
+    EXPECT_EQ(sightTreesBuilt, builtByTheFirstPass);
+}
+
 struct TLightCase {
     float light;
     bool loses;
