@@ -81,5 +81,7 @@ extern std::vector<std::vector<TSightNode>> sightTrees;
 extern int32_t sightTreesBuilt;
 extern TSightSquare sightSquare;
 
-// Puts every variable back to its initial value (tests start from here).
+// Puts every variable back to its initial value; the game's start and the tests start from here.
 void ResetCavernsState();
+// Puts back what every round starts from: the light and empty lists of teleporters and beasts.
+void ResetRoundState();

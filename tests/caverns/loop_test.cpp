@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -116,6 +118,42 @@ TEST(CavernsMainTest, StartUpBuildsTheTreesOfEveryBandSoNoFrameBuildsOne) {
     EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
     EXPECT_GT(builtByTheFirstPass, 0);
     EXPECT_EQ(sightTreesBuilt, builtByTheFirstPass);
+}
+
+// The values a game runs on, by name, as the first pass leaves them.
+std::map<std::string, double> ValuesAfterTheFirstPass(const std::function<void()>& beforeRun) {
+    std::map<std::string, double> values;
+    TCavernsScript script;
+    script.beforeRun = beforeRun;
+    script.maxPasses = 1;
+    script.afterPass = [&](int) {
+        values = {{"light", light},           {"flashRed", flashRed},
+                  {"flashGreen", flashGreen}, {"camX", camX},
+                  {"camY", camY},             {"playerX", playerX},
+                  {"playerY", playerY},       {"teleporters", teleporters->Count()},
+                  {"beasts", beasts->Count()}, {"sightTreesBuilt", sightTreesBuilt}};
+        for (size_t key = 0; key < keyTimes.size(); ++key)
+            values["keyTimes " + std::to_string(key)] = keyTimes[key];
+    };
+    EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+    return values;
+}
+
+// A game started in a process where another one ran first begins from the same values as one
+// started after the reset: the clock is the same, so the world is too.
+TEST(CavernsMainTest, StartsFromTheInitialValuesWhateverAGameBeforeItLeft) {
+    const auto fromTheReset = ValuesAfterTheFirstPass(nullptr);
+    const auto afterAnotherGame = ValuesAfterTheFirstPass([] {
+        light = 3.0f;
+        flashRed = flashGreen = 200;
+        camX = camY = 150;
+        playerX = playerY = 100;
+        keyTimes.fill(12345);
+        TTT::Create(1, 1, 2, 2);
+        TBeast::Create(1, 1, 1);
+        sightTreesBuilt = 50;
+    });
+    EXPECT_EQ(afterAnotherGame, fromTheReset);
 }
 
 struct TLightCase {
