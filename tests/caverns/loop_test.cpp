@@ -127,11 +127,16 @@ std::map<std::string, double> ValuesAfterTheFirstPass(const std::function<void()
     script.beforeRun = beforeRun;
     script.maxPasses = 1;
     script.afterPass = [&](int) {
-        values = {{"light", light},           {"flashRed", flashRed},
-                  {"flashGreen", flashGreen}, {"camX", camX},
-                  {"camY", camY},             {"playerX", playerX},
-                  {"playerY", playerY},       {"teleporters", teleporters->Count()},
-                  {"beasts", beasts->Count()}, {"sightTreesBuilt", sightTreesBuilt}};
+        values = {{"light", light},
+                  {"flashRed", flashRed},
+                  {"flashGreen", flashGreen},
+                  {"camX", camX},
+                  {"camY", camY},
+                  {"playerX", playerX},
+                  {"playerY", playerY},
+                  {"teleporters", teleporters->Count()},
+                  {"beasts", beasts->Count()},
+                  {"sightTreesBuilt", sightTreesBuilt}};
         for (size_t key = 0; key < keyTimes.size(); ++key)
             values["keyTimes " + std::to_string(key)] = keyTimes[key];
     };
