@@ -1,7 +1,5 @@
 // caverns' main routine: start-up, the frame loop and the end of a game.
 // Relies on the platform's display, keys and ticker, and on the routines of every other file.
-#include <memory>
-
 #include "routines.h"
 
 namespace {
@@ -30,14 +28,12 @@ void RunFrameLoop(TTimer& ticker) {
 }  // namespace
 
 void CavernsMain() {
+    ResetCavernsState();
     RegisterRecordType("TCave");
     RegisterRecordType("TBeast");
     RegisterRecordType("TTT");
     if (!OpenDisplay(800, 600, 0, 60, 0))
         FatalError("caverns: could not open its 800 x 600 window");
-    teleporters = std::make_shared<TList<TTT>>();
-    keyTimes.fill(0);
-    beasts = std::make_shared<TList<TBeast>>();
     TTimerPtr ticker = CreateTicker(60.0f);
     if (!ticker) FatalError("caverns: could not create its 60 Hz frame ticker");
     BuildSightTrees();
@@ -58,8 +54,7 @@ void EndRound(const std::string& text) {
     ClearKeyStates();
     // Any key only dismisses the message, Escape too; a close-box click stays pending meanwhile.
     WaitAnyKey();
-    light = 110.0f;
-    teleporters = std::make_shared<TList<TTT>>();
-    beasts = std::make_shared<TList<TBeast>>();
+    // The camera, the keys' times and the flash go on into the next world.
+    ResetRoundState();
     NewWorld();
 }

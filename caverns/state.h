@@ -75,9 +75,13 @@ extern std::array<int32_t, 4> keyTimes;  // clock value of each arrow key's last
 extern float light;               // squared sight radius; below 0 loses
 extern int32_t flashRed, flashGreen;
 // The sight trees of the bands of lights (visibility.cpp), empty until built at start-up or
-// first needed, and the square that a frame's sight works in.
+// first needed; how many trees were built since the reset, so that a frame that had to build one
+// shows; and the square that a frame's sight works in.
 extern std::vector<std::vector<TSightNode>> sightTrees;
+extern int32_t sightTreesBuilt;
 extern TSightSquare sightSquare;
 
-// Puts every variable back to its initial value (tests start from here).
+// Puts every variable back to its initial value; the game's start and the tests start from here.
 void ResetCavernsState();
+// Puts back what every round starts from: the light and empty lists of teleporters and beasts.
+void ResetRoundState();

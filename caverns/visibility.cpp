@@ -230,7 +230,10 @@ constexpr int32_t kSightBands = SightBand(kFarthestSquare) + 1;
 const std::vector<TSightNode>& SightTree(int32_t band) {
     if (sightTrees.size() <= static_cast<size_t>(band)) sightTrees.resize(band + 1);
     std::vector<TSightNode>& tree = sightTrees[band];
-    if (tree.empty()) tree = BuildSightTree(BandFarthest(band));
+    if (tree.empty()) {
+        tree = BuildSightTree(BandFarthest(band));
+        ++sightTreesBuilt;
+    }
     return tree;
 }
 

@@ -60,6 +60,7 @@ void DrawMenu(int32_t rendererSlot) {
 }  // namespace
 
 void QuorpleMain() {
+    ResetQuorpleState();
     RegisterRecordType("SPR");
     SetWindowCaption(kCaption);
     OpenScreen(0);
@@ -105,7 +106,6 @@ void RunDisplayMenu(int32_t& rendererSlot, int32_t& colorDepth) {
 void CreateObjects() {
     pickupList = std::make_shared<TList<SPR>>();
     stageMap = TIntGrid(64, 48);
-    colorKeys.fill(0);
     screenCopy = CreateBlankImage(64, 64, 1, kImageDynamic);
     digitsStrip = LoadSheetCut(5, 7, 64);
     heroStrip = LoadSheetCut(16, 16, 32);

@@ -1,27 +1,27 @@
-// Definitions and initial values of quorple's program-wide variables.
+// quorple's program-wide variables, and the reset: the one place that gives their initial values.
 // Relies on state.h.
 #include "state.h"
 
-int32_t heroX = 0;
-int32_t heroY = 0;
-int32_t facing = 0;
-int32_t animCounter = 0;
-int32_t airborne = 0;
-float fallSpeed = 0.0f;
-int32_t stage = 0;
-int32_t collected = 0;
-int32_t score = 0;
-int32_t hiscore = 50000;
-int32_t timeLeft = 0;
-int32_t driftCounter = 0;
-int32_t displayMode = 0;
-int32_t playing = 0;
+int32_t heroX;
+int32_t heroY;
+int32_t facing;
+int32_t animCounter;
+int32_t airborne;
+float fallSpeed;
+int32_t stage;
+int32_t collected;
+int32_t score;
+int32_t hiscore;
+int32_t timeLeft;
+int32_t driftCounter;
+int32_t displayMode;
+int32_t playing;
 TChannelPtr musicChannel;
-int32_t colorScheme = 0;
-int32_t musicMuted = 0;
+int32_t colorScheme;
+int32_t musicMuted;
 
 TIntGrid stageMap;
-std::array<int32_t, 25> colorKeys{};
+std::array<int32_t, 25> colorKeys;
 std::shared_ptr<TList<SPR>> pickupList;
 TImagePtr screenCopy;
 TImagePtr digitsStrip;

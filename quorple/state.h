@@ -48,5 +48,6 @@ extern TSoundPtr landSound;
 extern TSoundPtr titleMusic;
 extern TSoundPtr gameMusic;
 
-// Puts every variable back to its initial value and drops every object (tests start from here).
+// Puts every variable back to its initial value and drops every object; the game's start and the
+// tests start from here.
 void ResetQuorpleState();

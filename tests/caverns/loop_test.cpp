@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -92,6 +94,71 @@ TEST(CavernsMainTest, PassesRunOneTickApartAndAStallIsNotMadeUp) {
     // After the stall the passes go on one per tick, each with one frame; none is run to catch up.
     for (size_t i = 6; i < clocks.size(); ++i) EXPECT_GT(clocks[i] - clocks[i - 1], 0u) << i;
     EXPECT_EQ(HeadlessPresentCount(), 12);
+}
+
+// Building a tree takes many frames' time, so start-up builds them all: the lights of every band,
+// from the player's own cell to the whole window, then build none. Each light is set for the next
+// pass, the camera so that the player stands inside the window and his frame walks a tree.
+TEST(CavernsMainTest, StartUpBuildsTheTreesOfEveryBandSoNoFrameBuildsOne) {
+    const std::vector<float> lights = {2.0f,    130.0f,  258.0f,  514.0f,  1026.0f,
+                                       2050.0f, 4098.0f, 8194.0f, 20000.0f};
+    TCavernsScript script;
+    script.maxPasses = static_cast<int>(lights.size()) + 1;
+    int32_t builtByTheFirstPass = 0;
+    script.afterPass = [&](int pass) {
+        if (pass == 1) {
+            builtByTheFirstPass = sightTreesBuilt;
+            RemoveBeasts();
+        }
+        if (pass > static_cast<int>(lights.size())) return;
+        light = lights[pass - 1];
+        camX = playerX - 40;
+        camY = playerY - 30;
+    };
+    EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+    EXPECT_GT(builtByTheFirstPass, 0);
+    EXPECT_EQ(sightTreesBuilt, builtByTheFirstPass);
+}
+
+// The values a game runs on, by name, as the first pass leaves them.
+std::map<std::string, double> ValuesAfterTheFirstPass(const std::function<void()>& beforeRun) {
+    std::map<std::string, double> values;
+    TCavernsScript script;
+    script.beforeRun = beforeRun;
+    script.maxPasses = 1;
+    script.afterPass = [&](int) {
+        values = {{"light", light},
+                  {"flashRed", flashRed},
+                  {"flashGreen", flashGreen},
+                  {"camX", camX},
+                  {"camY", camY},
+                  {"playerX", playerX},
+                  {"playerY", playerY},
+                  {"teleporters", teleporters->Count()},
+                  {"beasts", beasts->Count()},
+                  {"sightTreesBuilt", sightTreesBuilt}};
+        for (size_t key = 0; key < keyTimes.size(); ++key)
+            values["keyTimes " + std::to_string(key)] = keyTimes[key];
+    };
+    EXPECT_EQ(RunCaverns(script).exitCode, kRunStopped);
+    return values;
+}
+
+// A game started in a process where another one ran first begins from the same values as one
+// started after the reset: the clock is the same, so the world is too.
+TEST(CavernsMainTest, StartsFromTheInitialValuesWhateverAGameBeforeItLeft) {
+    const auto fromTheReset = ValuesAfterTheFirstPass(nullptr);
+    const auto afterAnotherGame = ValuesAfterTheFirstPass([] {
+        light = 3.0f;
+        flashRed = flashGreen = 200;
+        camX = camY = 150;
+        playerX = playerY = 100;
+        keyTimes.fill(12345);
+        TTT::Create(1, 1, 2, 2);
+        TBeast::Create(1, 1, 1);
+        sightTreesBuilt = 50;
+    });
+    EXPECT_EQ(afterAnotherGame, fromTheReset);
 }
 
 struct TLightCase {

@@ -13,8 +13,6 @@
 void ResetCavernsForTest(uint32_t startMs) {
     HeadlessReset(startMs);
     ResetCavernsState();
-    teleporters = std::make_shared<TList<TTT>>();
-    beasts = std::make_shared<TList<TBeast>>();
 }
 
 TIntGrid GridFromArt(const std::vector<std::string>& rows, int width, int height) {

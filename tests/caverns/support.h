@@ -12,7 +12,7 @@
 // Exit code of a run that the script's pass limit ended.
 constexpr int kRunStopped = 99;
 
-// A clean platform (clock at startMs) and the game's initial values, with both lists made empty.
+// A clean platform (clock at startMs) and the game's initial values, both lists empty.
 void ResetCavernsForTest(uint32_t startMs = 1000);
 
 // A grid from rows of text: '#' is rock, any other character open. The text lies at the top-left

@@ -3,6 +3,8 @@
 // fault named when the sheet or a sound can't be had. Relies on stage_support.h.
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "stage_support.h"
 
@@ -107,6 +109,55 @@ TEST_F(StartupTest, StartsInOrderAndReachesTheTitle) {
     EXPECT_EQ(playing, 0);
     EXPECT_EQ(SoundCount("data/b.ogg"), 1) << "the title music starts once";
     EXPECT_EQ(animCounter, 2);
+}
+
+// The values the game runs on, by name, once a run through the menu (key 2) has shown the title
+// twice. The platform starts clean; the game's variables as beforeRun leaves them.
+std::map<std::string, double> ValuesAtTheTitle(const std::function<void()>& beforeRun) {
+    HeadlessReset();
+    ResetQuorpleState();
+    beforeRun();
+    KeyScript script;
+    script.Tap(1, kKey2).StopAt(3);
+    EXPECT_EQ(RunQuorple(script), kStoppedByScript);
+    return {{"heroX", heroX},
+            {"heroY", heroY},
+            {"facing", facing},
+            {"animCounter", animCounter},
+            {"airborne", airborne},
+            {"fallSpeed", fallSpeed},
+            {"stage", stage},
+            {"collected", collected},
+            {"score", score},
+            {"hiscore", hiscore},
+            {"timeLeft", timeLeft},
+            {"driftCounter", driftCounter},
+            {"displayMode", displayMode},
+            {"playing", playing},
+            {"colorScheme", colorScheme},
+            {"musicMuted", musicMuted}};
+}
+
+// A game started in a process where another one ran first begins from the same values as one
+// started after the reset; with no best-score file, the best is the reset's too.
+TEST_F(StartupTest, StartsFromTheInitialValuesWhateverAGameBeforeItLeft) {
+    ASSERT_TRUE(StandardSheet().Save());
+    if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
+    const auto fromTheReset = ValuesAtTheTitle([] {});
+    const auto afterAnotherGame = ValuesAtTheTitle([] {
+        heroX = heroY = 123;
+        facing = airborne = playing = musicMuted = 1;
+        animCounter = driftCounter = 777;
+        fallSpeed = 1.5f;
+        stage = 6;
+        collected = 12;
+        score = 40000;
+        hiscore = 7;
+        timeLeft = 99;
+        displayMode = 1;
+        colorScheme = 3;
+    });
+    EXPECT_EQ(afterAnotherGame, fromTheReset);
 }
 
 TEST_F(StartupTest, EscapeHeldAtThePassHeadEndsTheProgram) {
