@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/stream.h"
+#include "platform/load_fault.h"
 
 namespace {
 

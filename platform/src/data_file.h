@@ -1,5 +1,5 @@
 // Reading a data file whole for the loaders, and the note of why the last load failed; internal
-// to the layer. Relies on the C library's files; LoadFault (stream.h) reads the note.
+// to the layer. Relies on the C library's files; LoadFault (load_fault.h) reads the note.
 #pragma once
 
 #include <cstddef>

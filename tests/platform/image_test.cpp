@@ -10,7 +10,6 @@
 #include "headless_fixture.h"
 #include "platform/display.h"
 #include "platform/image.h"
-#include "platform/stream.h"
 #include "png_fixture.h"
 
 namespace {

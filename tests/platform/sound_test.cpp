@@ -11,7 +11,6 @@
 #include "headless_fixture.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
-#include "platform/stream.h"
 
 namespace {
 
