@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless_fixture.h"
@@ -86,16 +87,25 @@ uint32_t OggPageChecksum(const uint8_t* page, size_t size) {
     return sum;
 }
 
-// The stream renumbered, every page's checksum mended: chained after a stream of another number,
-// it begins a second stream rather than repeating the first.
-std::vector<uint8_t> Renumbered(std::vector<uint8_t> bytes, uint32_t serial) {
+// Where each page of a whole stream starts, and its size.
+std::vector<std::pair<size_t, size_t>> Pages(const std::vector<uint8_t>& bytes) {
+    std::vector<std::pair<size_t, size_t>> pages;
     for (size_t at = 0; at + 27 <= bytes.size();) {
         const size_t segments = bytes[at + 26];
         size_t size = 27 + segments;
         for (size_t i = 0; i < segments; ++i) size += bytes[at + 27 + i];
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    return pages;
+}
+
+// The stream renumbered, every page's checksum mended: chained after a stream of another number,
+// it begins a second stream rather than repeating the first.
+std::vector<uint8_t> Renumbered(std::vector<uint8_t> bytes, uint32_t serial) {
+    for (const auto& [at, size] : Pages(bytes)) {
         PutLittleEndian(bytes, at + 14, serial);
         PutLittleEndian(bytes, at + 22, OggPageChecksum(bytes.data() + at, size));
-        at += size;
     }
     return bytes;
 }
@@ -124,11 +134,10 @@ std::string Written(const std::string& path, const std::vector<uint8_t>& bytes) 
     return file ? path : "";
 }
 
-std::vector<RefusalCase> RefusalCases() {
-    const std::vector<uint8_t> mono = ReadBytes(kSeeds + "sine_mono_44100.ogg");
-    const std::vector<uint8_t> stereo = ReadBytes(kSeeds + "sine_stereo_22050.ogg");
-    // The seeds are three pages: two of headers, then one of sound closing the stream.
-    const size_t soundPage = mono.size() - 338;
+// From two whole streams of different channels and rates.
+std::vector<RefusalCase> RefusalCases(const std::vector<uint8_t>& mono, const std::vector<uint8_t>& stereo) {
+    // The headers fill the first pages; the last page holds sound.
+    const size_t soundPage = Pages(mono).back().first;
     return {
         {"missing", [](const std::string&) { return "no/such/sound.ogg"; }, "the file is missing"},
         {"folder", [](const std::string&) { return kSeeds; }, "a folder, not a file"},
@@ -147,9 +156,11 @@ std::vector<RefusalCase> RefusalCases() {
          "not a whole Ogg Vorbis stream"},
         {"damaged header", [mono](const std::string& s) { return Written(s, Flipped(mono, 30)); },
          "no readable Vorbis audio in its Ogg stream"},
+        // The page fails its checksum and is dropped, and nothing is left to play.
         {"damaged sound page",
          [mono, soundPage](const std::string& s) { return Written(s, Flipped(mono, soundPage + 40)); },
          "holds no sound"},
+        // The headers again under the same stream's number: damage in the middle of one stream.
         {"the same stream twice", [mono](const std::string& s) { return Written(s, Joined(mono, mono)); },
          "damaged Ogg Vorbis audio"},
         {"mono then stereo",
@@ -162,7 +173,10 @@ std::vector<RefusalCase> RefusalCases() {
 // its own.
 TEST_F(SoundTest, RefusedFilesLoadAsNothingAndSayWhy) {
     const std::string scratch = "sound_test_refused.ogg";
-    for (const RefusalCase& c : RefusalCases()) {
+    const std::vector<uint8_t> mono = ReadBytes(kSeeds + "sine_mono_44100.ogg");
+    const std::vector<uint8_t> stereo = ReadBytes(kSeeds + "sine_stereo_22050.ogg");
+    ASSERT_FALSE(Pages(mono).empty() || Pages(stereo).empty()) << "the seed files aren't built";
+    for (const RefusalCase& c : RefusalCases(mono, stereo)) {
         std::remove(scratch.c_str());
         const std::string path = c.prepare(scratch);
         ASSERT_FALSE(path.empty()) << c.what << ": the case could not be made";
