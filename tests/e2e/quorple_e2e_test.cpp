@@ -594,4 +594,35 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A pipe in place of the title tune: a plain open of it waits for a writer, which left a black
+// window deaf to Escape for good. It is refused at once, with the box that says so.
+TEST_F(QuorpleEndToEnd, APipeInPlaceOfASoundIsRefusedAtOnceWithTheBoxThatSaysSo) {
+    Launch("quorple", kFrameWidth, kFrameHeight, [](const std::string& folder) {
+        const std::string tune = folder + "/data/b.ogg";
+        std::filesystem::remove(tune);
+        ASSERT_EQ(mkfifo(tune.c_str(), 0600), 0) << tune;
+    });
+    if (IsSkipped() || HasFailure()) return;
+    const std::string says = "quorple: data/b.ogg: a pipe, not a file";
+    const std::string shown = says + " Press a key or close this window.";
+    std::string read;
+    const auto start = std::chrono::steady_clock::now();
+    while (read != shown &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kAppearMs)) {
+        RefreshWindow();
+        read = JoinedLines(ReadScreenText(server->Capture(window)));
+        if (read != shown) Pause(20);
+    }
+    ASSERT_EQ(read, shown) << Evidence("no-box");
+    // A line about the audio device may come first: the sounds are loaded once it is opened.
+    const std::string output = FileText(Folder() + "/output.log");
+    EXPECT_TRUE(output.size() >= says.size() + 1 &&
+                output.compare(output.size() - says.size() - 1, std::string::npos, says + "\n") == 0)
+        << output;
+    server->Tap("Escape");
+    std::optional<int> code = program->WaitForExit(kAppearMs);
+    ASSERT_TRUE(code) << "the box was dismissed, the program still runs" << Evidence("no-exit");
+    EXPECT_EQ(*code, 1);
+}
+
 }  // namespace

@@ -2,15 +2,22 @@
 // blank images and pixmaps. Relies on the headless backend and hand-built PNGs.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "headless_fixture.h"
+#include "pipe_watch.h"
 #include "platform/display.h"
 #include "platform/image.h"
-#include "platform/stream.h"
 #include "png_fixture.h"
 
 namespace {
@@ -149,28 +156,87 @@ TEST_F(SheetCut, TooFewCellsOrBadArgumentsGiveNone) {
     EXPECT_FALSE(LoadFrameStrip(sheet_, 3, 2, 5, 2, 0));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 11, 1, 0, 1, 0));  // wider than the sheet
     EXPECT_FALSE(LoadFrameStrip(sheet_, 0, 2, 0, 1, 0));
+    EXPECT_EQ(LoadFault(), "no cells of 0 x 2 to cut");
     EXPECT_FALSE(LoadFrameStrip(sheet_, 3, 2, -1, 1, 0));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 3, 2, 0, 0, 0));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0));
 }
 
-// Each says why in the words that follow the file's name in a message.
-TEST_F(ImageTest, MissingTruncatedAndCorruptFilesGiveNone) {
-    EXPECT_FALSE(LoadFrameStrip("image_test_no_such_file.png", 1, 1, 0, 1, 0));
-    EXPECT_EQ(LoadFault(), "the file is missing");
-    EXPECT_FALSE(LoadFrameStrip(".", 1, 1, 0, 1, 0));
-    EXPECT_EQ(LoadFault(), "a folder, not a file");
-    std::vector<uint8_t> bytes = EncodePng(Spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}));
-    ASSERT_TRUE(WriteFile(sheet_, std::vector<uint8_t>(bytes.begin(), bytes.end() - 20)));
-    EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
-    EXPECT_EQ(LoadFault(), "a damaged PNG image (cut short)");
-    bytes[bytes.size() / 2] ^= 0x55;
-    ASSERT_TRUE(WriteFile(sheet_, bytes));
-    EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
-    EXPECT_EQ(LoadFault().rfind("a damaged PNG image (", 0), 0u) << LoadFault();
-    ASSERT_TRUE(WriteFile(sheet_, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}));
-    EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
-    EXPECT_EQ(LoadFault(), "not a PNG image");
+// A file that can't be had, or can't be a sheet of cells, and the words that follow its name in
+// the message that says why.
+struct RefusalCase {
+    const char* what;
+    std::function<std::string(const std::string& scratch)> prepare;  // the path to load
+    const char* fault;
+    int count = 1;  // cells of 1 x 1 asked for
+};
+
+std::string Written(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteFile(path, bytes) ? path : "";
+}
+
+std::vector<uint8_t> TwoPixels() { return EncodePng(Spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6})); }
+
+std::vector<uint8_t> Flipped(std::vector<uint8_t> bytes, size_t at) {
+    bytes[at] ^= 0x55;
+    return bytes;
+}
+
+// A listening socket at the path; the path is empty when none could be made.
+std::string Socket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return "";
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);  // the socket file stays behind, which is all a load sees
+    return bound ? path : "";
+}
+
+std::vector<RefusalCase> RefusalCases() {
+    const std::vector<uint8_t> twoPixels = TwoPixels();
+    return {
+        {"missing", [](const std::string&) { return "image_test_no_such_file.png"; }, "the file is missing"},
+        {"folder", [](const std::string&) { return "."; }, "a folder, not a file"},
+        // A pipe with no writer would keep a plain open waiting for good.
+        {"pipe", [](const std::string& s) { return mkfifo(s.c_str(), 0600) == 0 ? s : ""; }, "a pipe, not a file"},
+        {"device", [](const std::string&) { return "/dev/null"; }, "a device, not a file"},
+        {"socket", Socket, "a socket, not a file"},
+        {"empty", [](const std::string& s) { return Written(s, {}); }, "not a PNG image"},
+        {"text", [](const std::string& s) { return Written(s, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}); },
+         "not a PNG image"},
+        {"header claiming 8192 x 8192",
+         [twoPixels](const std::string& s) { return Written(s, WithHeaderSize(twoPixels, 8192, 8192)); },
+         "8192 x 8192 pixels, more than a picture may have"},
+        {"too few cells", [twoPixels](const std::string& s) { return Written(s, twoPixels); },
+         "2 x 1 pixels hold fewer than 3 cells of 1 x 1", 3},
+        {"cut short",
+         [twoPixels](const std::string& s) {
+             return Written(s, std::vector<uint8_t>(twoPixels.begin(), twoPixels.end() - 20));
+         },
+         "a damaged PNG image (cut short)"},
+        // A byte of the compressed pixels: the last chunk (IEND) is 12 bytes, the pixels' checksum 4.
+        {"damaged pixels",
+         [twoPixels](const std::string& s) { return Written(s, Flipped(twoPixels, twoPixels.size() - 18)); },
+         "a damaged PNG image (IDAT: CRC error)"},
+    };
+}
+
+TEST_F(ImageTest, RefusedFilesGiveNoneAndSayWhyAtOnce) {
+    for (const RefusalCase& c : RefusalCases()) {
+        std::remove(sheet_.c_str());
+        const std::string path = c.prepare(sheet_);
+        ASSERT_FALSE(path.empty()) << c.what << ": the case could not be made";
+        TPipeWatch watch(path);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadFrameStrip(path, 1, 1, 0, c.count, 0)) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_EQ(LoadFault(), c.fault) << c.what;
+    }
+    ASSERT_TRUE(WriteFile(sheet_, TwoPixels()));
+    EXPECT_TRUE(LoadFrameStrip(sheet_, 1, 1, 0, 2, 0));
+    EXPECT_EQ(LoadFault(), "");
 }
 
 TEST_F(ImageTest, BlankImagesAreTransparentAndPixmapsIgnoreOutsidePixels) {

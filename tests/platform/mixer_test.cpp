@@ -2,6 +2,8 @@
 // stop and volume acting at once, a fatal error silencing all. Relies on mixer.h and headless runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "mixer.h"
@@ -114,13 +116,39 @@ void FailWhileATunePlays() {
     FatalError("the level is missing");
 }
 
-// The tune would otherwise play on under the error box for as long as it is up.
+// What the tune and the mixer gave as FatalError wrote its line, which it does the moment before
+// its box shows.
+struct TAtTheLine {
+    std::string line;
+    bool tunePlaying = true;
+    std::vector<int16_t> mixed;
+};
+TAtTheLine atTheLine;
+
+ssize_t WatchTheLine(void*, const char* text, size_t size) {
+    atTheLine.line.append(text, size);
+    atTheLine.tunePlaying = tuneChannel && tuneChannel->Playing();
+    atTheLine.mixed = Left(Mix(2));
+    return static_cast<ssize_t>(size);
+}
+
+// The tune would otherwise play on under the error box for as long as it is up, so it must be
+// silent by then, not merely once the program ends.
 TEST_F(MixerTest, AFatalErrorSilencesEverySoundBeforeTheMessageShows) {
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(HeadlessRun(FailWhileATunePlays), 1);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(tuneChannel->Playing());
-    EXPECT_EQ(Left(Mix(2)), (std::vector<int16_t>{0, 0}));
+    atTheLine = TAtTheLine();
+    FILE* watched = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, WatchTheLine, nullptr, nullptr});
+    ASSERT_NE(watched, nullptr);
+    setvbuf(watched, nullptr, _IONBF, 0);  // each write reaches WatchTheLine as it is made
+    FILE* const standardError = stderr;
+    stderr = watched;
+    const int code = HeadlessRun(FailWhileATunePlays);
+    stderr = standardError;
+    fclose(watched);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(atTheLine.line, "the level is missing\n");
+    EXPECT_FALSE(atTheLine.tunePlaying);
+    EXPECT_EQ(atTheLine.mixed, (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(HeadlessLastError(), "the level is missing");
     tuneChannel.reset();
 }
 

@@ -1,7 +1,6 @@
 // PNG decoding of damaged and forged files, and deterministic writing.
 // Relies on libpng and zlib for building the inputs.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -19,19 +18,6 @@ std::vector<uint8_t> SmallPng(bool interlaced = false) {
     spec.interlaced = interlaced;
     for (int i = 0; i < 24; ++i) spec.rows.push_back(static_cast<uint8_t>(i * 10));
     return EncodePng(spec);
-}
-
-void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-// A valid file whose header claims another size, its checksum mended so only the size is wrong.
-std::vector<uint8_t> WithHeaderSize(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> bytes = SmallPng();
-    PutBigEndian(bytes, 16, width);
-    PutBigEndian(bytes, 20, height);
-    PutBigEndian(bytes, 29, static_cast<uint32_t>(crc32(0, bytes.data() + 12, 17)));
-    return bytes;
 }
 
 std::string ScratchName(const char* suffix) {
@@ -68,7 +54,7 @@ TEST(PngTest, DamagedBytesNeverGiveABrokenPicture) {
 TEST(PngTest, AbsurdSizesAreRefusedBeforeAllocating) {
     const struct { uint32_t width, height; } sizes[] = {{100000, 1}, {1, 100000}, {16384, 16384}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const auto& size : sizes) {
-        const std::vector<uint8_t> bytes = WithHeaderSize(size.width, size.height);
+        const std::vector<uint8_t> bytes = WithHeaderSize(SmallPng(), size.width, size.height);
         TPicture picture;
         EXPECT_FALSE(DecodePng(bytes.data(), bytes.size(), picture)) << size.width << " x " << size.height;
     }

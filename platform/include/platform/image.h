@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/load_fault.h"
+
 // Flags of LoadFrameStrip and CreateBlankImage.
 constexpr int kImageMasked = 1;   // without an alpha channel pure black is transparent
 constexpr int kImageFiltered = 4; // accepted and ignored: nothing is ever smoothed

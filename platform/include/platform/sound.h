@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/load_fault.h"
+
 constexpr int kSoundLoop = 1;
 
 // A whole decoded clip: interleaved 16-bit samples at its own rate.

@@ -40,10 +40,6 @@ TStreamPtr OpenFileStream(const std::string& path, bool readable, bool writeable
 TStreamPtr CreateFileStream(const std::string& path);
 
 bool FileExists(const std::string& path);
-// Why the last LoadFrameStrip or LoadSoundClip that answered nullptr did, as the words that follow
-// the file's name in a message ("the file is missing", "not a PNG image"); empty after a load
-// that worked.
-const std::string& LoadFault();
 
 // Fills a file given to it, once; false when the writing failed.
 using TFileWriter = std::function<bool(TStream& file)>;
