@@ -406,6 +406,7 @@ bool SolidAt(const Mapping& m, const uint32_t* pixels, int width, int px, int py
 }  // namespace
 
 void ForceGeneralMapping(bool on) { forceGeneralMapping = on; }
+bool GeneralMappingForced() { return forceGeneralMapping; }
 
 void ClearFrame() {
     BackBuffer& buffer = TheBackBuffer();

@@ -36,11 +36,8 @@ TEST(CavernsMainTest, StartsUpInOrderAndEscapeBeforeTheFirstPassEndsIt) {
     EXPECT_EQ(display.depth, 0);
     EXPECT_EQ(display.hertz, 60);
     EXPECT_EQ(display.caption, "platform default");
-    // The registry lasts for the process, so only this run's last three names are its own.
-    const std::vector<std::string>& types = RegisteredRecordTypes();
-    ASSERT_GE(types.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(types.end() - 3, types.end()),
-              (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
+    // The reset before the run left the registry empty: these are the run's own.
+    EXPECT_EQ(RegisteredRecordTypes(), (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
     EXPECT_FALSE(teleporters->IsEmpty());  // the first world stood before the exit test
 }
 
