@@ -236,9 +236,3 @@ const std::vector<HeadlessDisplayOpen>& HeadlessDisplayLog() { return state.disp
 int HeadlessPresentCount() { return state.presentCount; }
 bool HeadlessPointerHidden() { return state.pointerHidden; }
 const std::vector<std::string>& HeadlessSoundLog() { return state.soundLog; }
-
-void HeadlessDrawAside(const std::function<void()>& draw) {
-    const DrawState kept = TheDrawState();
-    draw();
-    TheDrawState() = kept;
-}

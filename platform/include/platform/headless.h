@@ -71,7 +71,3 @@ int HeadlessPresentCount();
 bool HeadlessPointerHidden();
 // Paths of the sounds started, in order.
 const std::vector<std::string>& HeadlessSoundLog();
-
-// Runs a test's own drawing, then puts the drawing settings (colour, origin, scale, rotation) back
-// as they were, so a test that draws in the middle of a game hides no setting the game left.
-void HeadlessDrawAside(const std::function<void()>& draw);
