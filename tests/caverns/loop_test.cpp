@@ -19,11 +19,12 @@ namespace {
 // Empties the world of beasts, so no touch changes the light behind a test's back.
 void RemoveBeasts() { beasts = std::make_shared<TList<TBeast>>(); }
 
-TEST(CavernsMainTest, StartsUpInOrderAndEscapeBeforeTheFirstPassEndsIt) {
+// A close click, as keys queued before the window opens are forgotten as it opens.
+TEST(CavernsMainTest, StartsUpInOrderAndACloseClickBeforeTheFirstPassEndsIt) {
     TCavernsScript script;
     script.beforeRun = [] {
         SetWindowCaption("platform default");
-        HeadlessTapKey(kKeyEscape);
+        HeadlessClickClose();
     };
     const TCavernsRun run = RunCaverns(script);
     EXPECT_EQ(run.exitCode, 0);
