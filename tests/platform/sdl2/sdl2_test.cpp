@@ -199,7 +199,8 @@ std::filesystem::path EnterFrameFolder() {
     return pattern;
 }
 
-// The old display stays until a new one is open: a failed open keeps it showing frames.
+// The old display stays until a new one is open: a failed open keeps it showing frames, and keeps
+// the presses that came to it.
 void FailedOpenGame() {
     std::filesystem::path folder = EnterFrameFolder();
     LimitAllocations();
