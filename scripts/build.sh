@@ -3,6 +3,11 @@
 # scripts/build.sh <preset> [cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ $# -eq 0 ]; then
+  echo "usage: scripts/build.sh <preset> [cmake options...]" >&2
+  cmake --list-presets=configure >&2
+  exit 2
+fi
 preset=$1; shift
 # The configure output is shown only when it fails.
 log=$(mktemp)

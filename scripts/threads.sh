@@ -6,6 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh threads
-TSAN_OPTIONS="suppressions=$PWD/tests/tsan_system_libraries.supp" \
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L e2e \
-  -R 'EscapeAtOnce|LostServer|CloseBox|Dismissals|FirstWindow|AskedForNoScreen'
+# The threads test preset picks them by their label, ends, and sets the suppressions.
+ctest --preset threads -j "$(nproc)"

@@ -75,6 +75,9 @@ void ResetDisplayState() {
 bool OpenDisplay(int width, int height, int depth, int hertz, int flags) {
     if (width <= 0 || height <= 0 || width > kMaxDisplaySide || height > kMaxDisplaySide)
         return false;
+    // Key events still queued came to the old display: handled now, so that a display that opens
+    // forgets them with the rest, on every backend alike.
+    backend::PumpEvents();
     if (!backend::OpenDisplay(width, height, depth, hertz, flags | rendererFlags,
                               currentRenderer->kind, caption))
         return false;

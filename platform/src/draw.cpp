@@ -22,7 +22,8 @@ constexpr double kCoordinateLimit = 1 << 30;
 constexpr double kWholePixelLimit = 1 << 24;
 
 bool forceGeneralMapping = false;
-// Per-axis lookups of the fast path, kept between calls so drawing allocates nothing.
+// Per-axis lookups of the fast path, kept between calls: they grow only for an area wider or taller
+// than any drawn before, so drawing the same sizes again allocates nothing.
 std::vector<int> columnLookup;
 std::vector<int> rowLookup;
 
@@ -406,6 +407,7 @@ bool SolidAt(const Mapping& m, const uint32_t* pixels, int width, int px, int py
 }  // namespace
 
 void ForceGeneralMapping(bool on) { forceGeneralMapping = on; }
+bool GeneralMappingForced() { return forceGeneralMapping; }
 
 void ClearFrame() {
     BackBuffer& buffer = TheBackBuffer();

@@ -5,3 +5,4 @@
 // While on, unrotated drawing skips its per-axis fast path and maps every pixel on its own, so a
 // test can check that both give the same picture.
 void ForceGeneralMapping(bool on);
+bool GeneralMappingForced();

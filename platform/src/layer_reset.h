@@ -9,3 +9,5 @@ void ChooseDefaultRenderer();
 void ResetDisplayState();
 // No channels, the audio device not yet tried.
 void ResetSound();
+// No record type registered.
+void ResetRecordTypes();

@@ -2,6 +2,8 @@
 // Relies on objects.h.
 #include "platform/objects.h"
 
+#include "layer_reset.h"
+
 namespace {
 std::vector<std::string> registeredNames;  // one registry per process
 }  // namespace
@@ -9,3 +11,5 @@ std::vector<std::string> registeredNames;  // one registry per process
 void RegisterRecordType(const std::string& name) { registeredNames.push_back(name); }
 
 const std::vector<std::string>& RegisteredRecordTypes() { return registeredNames; }
+
+void ResetRecordTypes() { registeredNames.clear(); }

@@ -21,11 +21,12 @@ namespace {
 // Empties the world of beasts, so no touch changes the light behind a test's back.
 void RemoveBeasts() { beasts = std::make_shared<TList<TBeast>>(); }
 
-TEST(CavernsMainTest, StartsUpInOrderAndEscapeBeforeTheFirstPassEndsIt) {
+// A close click, as keys queued before the window opens are forgotten as it opens.
+TEST(CavernsMainTest, StartsUpInOrderAndACloseClickBeforeTheFirstPassEndsIt) {
     TCavernsScript script;
     script.beforeRun = [] {
         SetWindowCaption("platform default");
-        HeadlessTapKey(kKeyEscape);
+        HeadlessClickClose();
     };
     const TCavernsRun run = RunCaverns(script);
     EXPECT_EQ(run.exitCode, 0);
@@ -38,11 +39,8 @@ TEST(CavernsMainTest, StartsUpInOrderAndEscapeBeforeTheFirstPassEndsIt) {
     EXPECT_EQ(display.depth, 0);
     EXPECT_EQ(display.hertz, 60);
     EXPECT_EQ(display.caption, "platform default");
-    // The registry lasts for the process, so only this run's last three names are its own.
-    const std::vector<std::string>& types = RegisteredRecordTypes();
-    ASSERT_GE(types.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(types.end() - 3, types.end()),
-              (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
+    // The reset before the run left the registry empty: these are the run's own.
+    EXPECT_EQ(RegisteredRecordTypes(), (std::vector<std::string>{"TCave", "TBeast", "TTT"}));
     EXPECT_FALSE(teleporters->IsEmpty());  // the first world stood before the exit test
 }
 

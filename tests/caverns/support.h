@@ -34,7 +34,8 @@ std::string NumberName(int32_t n);
 
 // What a scripted game does besides the game itself.
 struct TCavernsScript {
-    // Before CavernsMain starts: keys queued here reach the first exit test.
+    // Before CavernsMain starts: a close click queued here reaches the first exit test, while keys
+    // are forgotten as the game's display opens.
     std::function<void()> beforeRun;
     // At the ticker wait that ends each pass (1 for the first): queue keys for the next pass, read or
     // change the state, or end the run with HeadlessStop.

@@ -59,16 +59,21 @@ TEST_F(DisplayTest, OpenDisplayLogsTheCaptionRendererAndDefaultFlags) {
     EXPECT_EQ(DisplayHeight(), 480);
 }
 
+// A press the layer has read and one still queued both came to the old display: the new one
+// forgets them alike.
 TEST_F(DisplayTest, OpenDisplayForgetsKeysAndResetsBufferAndDrawingState) {
     ASSERT_TRUE(OpenDisplay(64, 48, 0, 60, 0));
     SetDrawColor(10, 20, 30);
     SetDrawScale(5, 5);
     FillRect(0, 0, 4, 4);
+    HeadlessKeyDown(kKeyEscape);
+    ASSERT_EQ(KeyHeld(kKeyEscape), 1);
     HeadlessKeyDown(kKeyEnter);
-    KeyHeld(kKeyEnter);  // the press has arrived
     ASSERT_TRUE(OpenDisplay(80, 60, 0, 60, 0));
-    EXPECT_EQ(KeyPressCount(kKeyEnter), 0);
-    EXPECT_EQ(KeyHeld(kKeyEnter), 0);
+    for (int key : {kKeyEscape, kKeyEnter}) {
+        EXPECT_EQ(KeyPressCount(key), 0) << key;
+        EXPECT_EQ(KeyHeld(key), 0) << key;
+    }
     ASSERT_EQ(BackBufferWidth(), 80);
     ASSERT_EQ(BackBufferHeight(), 60);
     for (int i = 0; i < 80 * 60; ++i) ASSERT_EQ(BackBufferPixels()[i], 0xFF000000u) << i;
@@ -90,8 +95,7 @@ TEST_F(DisplayTest, AFailedOpenLeavesTheOldDisplaySizesBufferDrawingStateAndKeys
         ASSERT_TRUE(OpenDisplay(64, 48, 0, 60, 0));
         SetDrawColor(10, 20, 30);
         FillRect(0, 0, 1, 1);
-        HeadlessKeyDown(kKeyEnter);
-        KeyHeld(kKeyEnter);  // the press has arrived
+        HeadlessKeyDown(kKeyEnter);  // still queued as the open fails
         HeadlessFailDisplayOpens(failure.backendFails);
         EXPECT_FALSE(OpenDisplay(failure.width, failure.height, 0, 30, 0)) << failure.what;
         EXPECT_EQ(DisplayWidth(), 64) << failure.what;

@@ -2,12 +2,11 @@
 // Relies on the headless backend and the layer's sound loading.
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
+#include "draw_internal.h"
 #include "headless_fixture.h"
 #include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/sound.h"
-#include "platform/system.h"
+#include "platform/observe.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -65,6 +64,26 @@ TEST_F(HeadlessTest, ResetForgetsLogsKeysHookCloseClickAndClock) {
     EXPECT_EQ(RendererName(CurrentRenderer()), "D3D9");
     EXPECT_EQ(BackBufferWidth(), 0);
     EXPECT_EQ(HeadlessRun(PresentingGame), 0) << "the hook should be forgotten";
+}
+
+int observedPresents = 0;
+void CountPresent(uint32_t) { ++observedPresents; }
+
+// What one test leaves in the layer's other modules is gone for the next too.
+TEST_F(HeadlessTest, ResetForgetsLoadFaultRecordTypesPresentObserverAndForcedGeneralMapping) {
+    EXPECT_EQ(LoadFrameStrip("headless_test_no_such_file.png", 1, 1, 0, 1, 0), nullptr);
+    ASSERT_NE(LoadFault(), "");
+    RegisterRecordType("TLeftOver");
+    SetPresentObserver(CountPresent);
+    ForceGeneralMapping(true);
+
+    HeadlessReset();
+    EXPECT_EQ(LoadFault(), "");
+    EXPECT_TRUE(RegisteredRecordTypes().empty());
+    EXPECT_FALSE(GeneralMappingForced());
+    observedPresents = 0;
+    PresentFrame(0);
+    EXPECT_EQ(observedPresents, 0) << "the observer should be forgotten";
 }
 
 TEST_F(HeadlessTest, StartedSoundsAreLoggedByPath) {

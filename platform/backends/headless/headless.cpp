@@ -7,12 +7,15 @@
 #include <deque>
 
 #include "backend.h"
+#include "data_file.h"
+#include "draw_internal.h"
 #include "framebuffer.h"
 #include "input_state.h"
 #include "layer_reset.h"
 #include "pacer.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/observe.h"
 #include "random_state.h"
 
 namespace {
@@ -177,10 +180,14 @@ void HeadlessReset(uint32_t startMs) {
     state.pacer.Start(startMs, 60);
     ResetRandom();
     ResetBackBuffer(0, 0);
+    ForceGeneralMapping(false);
     ResetDisplayState();
     ResetSound();
     InputReset();
     TerminateRequested();  // forgets a close click still pending
+    ClearLoadFault();
+    ResetRecordTypes();
+    SetPresentObserver(nullptr);
     HeadlessSetRenderers(true, true, true);
 }
 
@@ -229,9 +236,3 @@ const std::vector<HeadlessDisplayOpen>& HeadlessDisplayLog() { return state.disp
 int HeadlessPresentCount() { return state.presentCount; }
 bool HeadlessPointerHidden() { return state.pointerHidden; }
 const std::vector<std::string>& HeadlessSoundLog() { return state.soundLog; }
-
-void HeadlessDrawAside(const std::function<void()>& draw) {
-    const DrawState kept = TheDrawState();
-    draw();
-    TheDrawState() = kept;
-}

@@ -10,7 +10,8 @@
 
 namespace sdl2 {
 
-// Hands one window event to the input module (keys, the close box) or the ticker wake-up.
+// Hands one window event to the input module (keys, the close box); any other event, a ticker's
+// wake-up among them, is dropped.
 void HandleEvent(const SDL_Event& event);
 // The event type the tick thread posts to wake the main thread.
 Uint32 TickEventType();

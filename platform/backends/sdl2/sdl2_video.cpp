@@ -177,8 +177,6 @@ bool RendererAvailable(RendererKind kind) {
 bool OpenDisplay(int width, int height, int depth, int hertz, int, RendererKind renderer,
                  const std::string& caption) {
     sdl2::EndWithoutScreen();
-    // Presses still queued came to the old window: handled now, the new display forgets them.
-    PumpEvents();
     if (!sdl2::VideoReady()) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // The old display stays until the new one is there, so a failed attempt loses nothing.

@@ -37,7 +37,8 @@ std::string RendererName(const TRenderer* renderer);
 
 // Opens a window (depth 0) or the full screen at that depth in place of any earlier display,
 // which is closed only once the new one is open.
-// Buffers black, drawing state reset, key states forgotten; hertz paces PresentFrame(-1).
+// Buffers black, drawing state reset, key states forgotten, presses still queued for the earlier
+// display among them; hertz paces PresentFrame(-1).
 // Where the full-screen mode is refused the desktop's full screen shows the frame stretched;
 // where full screen fails altogether a window opens. False only when no display could be opened;
 // the earlier display then stays open and shows the frames presented, at its old pace, and the

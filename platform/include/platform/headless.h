@@ -30,9 +30,15 @@ struct HeadlessDisplayOpen {
     std::string caption;
 };
 
-// Resets the whole platform: no display, keys up, clock at startMs, random generator at its fixed
-// state, logs empty, hook cleared, all three renderers available and Direct3D 9 the default,
-// displays opening.
+// Resets the whole platform to its state at start-up, so a test sees nothing of the one before:
+// - no display (sizes 0, a 0 × 0 back buffer), the drawing state and the empty caption of a fresh
+//   program, drawing on its fast paths;
+// - all three renderers available and Direct3D 9 the default, and displays opening;
+// - keys up and no presses, no key events queued, no close click pending;
+// - no sound playing and the audio device not yet tried;
+// - the random generator at its fixed state, the virtual clock at startMs, pacing at 60 Hz;
+// - the display, present and sound logs empty, no pointer hidden, no last error, no hook;
+// - no load fault noted, no record type registered, no present observer.
 void HeadlessReset(uint32_t startMs = 0);
 // Which renderers exist (tests of the renderer choice); call after HeadlessReset.
 void HeadlessSetRenderers(bool d3d7, bool d3d9, bool opengl);
@@ -65,7 +71,3 @@ int HeadlessPresentCount();
 bool HeadlessPointerHidden();
 // Paths of the sounds started, in order.
 const std::vector<std::string>& HeadlessSoundLog();
-
-// Runs a test's own drawing, then puts the drawing settings (colour, origin, scale, rotation) back
-// as they were, so a test that draws in the middle of a game hides no setting the game left.
-void HeadlessDrawAside(const std::function<void()>& draw);

@@ -24,8 +24,8 @@ TTimerPtr CreateTicker(float hertz);
 
 // The one random generator: a fixed state at start, restarted by a seed.
 void SeedRandom(int32_t seed);
-double RandomRange(double a, double b);    // uniform in [min, max)
-int32_t RandomInt(int32_t a, int32_t b);   // uniform in [min, max], both included
+double RandomRange(double a, double b);    // uniform in [a, b), or [b, a) where b is the lower
+int32_t RandomInt(int32_t a, int32_t b);   // uniform in [a, b] or [b, a], both included
 
 double SinDeg(double degrees);
 double RealPower(double base, double exponent);  // exact for whole-number squares
@@ -34,7 +34,9 @@ int32_t IntMax(int32_t a, int32_t b);
 int32_t IntAbs(int32_t a);
 int32_t IntSign(int32_t a);  // -1, 0 or 1
 
-// Part of text: position counts from 1; see the definition for starts before or past the text.
+// Up to `length` characters of text from `position`, counting from 1. Positions before the text
+// use up the length (Substring("abc", 0, 2) is "a"); a part past its end is left out, so a start
+// past the end or a length of 0 or less gives "".
 std::string Substring(const std::string& text, int position, int length);
 
 // Ends the process with exit code 0, closing the window and audio device first.

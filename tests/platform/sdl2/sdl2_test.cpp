@@ -2,6 +2,7 @@
 // the ticker and how a program ends. Each start-up runs in a child process, as PlatformMain exits.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -113,6 +114,25 @@ void SilentSoundGame() {
     ExitProgram();
 }
 
+// Puts a key press in SDL's queue as the window system would, for the layer's next reading.
+void QueueKeyPress(SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    Check(SDL_PushEvent(&event) == 1, "key press queued");
+}
+
+// A press still queued came to the old display: the new one forgets it.
+void QueuedPressGame() {
+    Check(OpenDisplay(64, 48, 0, 60, 0), "window");
+    QueueKeyPress(SDL_SCANCODE_RETURN);
+    Check(OpenDisplay(80, 60, 0, 60, 0), "second window");
+    Check(KeyPressCount(kKeyEnter) == 0, "no press of Enter after the new display opened");
+    Check(KeyHeld(kKeyEnter) == 0, "Enter not held after the new display opened");
+    ExitProgram();
+}
+
 void FailingGame() { FatalError("cannot open the display"); }
 
 void NoDisplayGame() {
@@ -179,7 +199,8 @@ std::filesystem::path EnterFrameFolder() {
     return pattern;
 }
 
-// The old display stays until a new one is open: a failed open keeps it showing frames.
+// The old display stays until a new one is open: a failed open keeps it showing frames, and keeps
+// the presses that came to it.
 void FailedOpenGame() {
     std::filesystem::path folder = EnterFrameFolder();
     LimitAllocations();
@@ -188,7 +209,9 @@ void FailedOpenGame() {
     FillRect(0, 0, 1, 1);
     PresentFrame(0);
     const std::vector<std::string> before = ShownFrames();
+    QueueKeyPress(SDL_SCANCODE_RETURN);
     const bool failed = !OpenDisplay(16384, 16384, 0, 30, 0);
+    const int enterPresses = KeyPressCount(kKeyEnter);
     FillRect(1, 0, 1, 1);
     PresentFrame(0);
     const std::vector<std::string> after = ShownFrames();
@@ -199,6 +222,7 @@ void FailedOpenGame() {
     Check(DisplayWidth() == 64 && DisplayHeight() == 48, "sizes kept");
     Check(BackBufferWidth() == 64 && BackBufferPixels()[0] == 0xFF0A141Eu, "back buffer kept");
     Check(BackBufferPixels()[1] == 0xFF0A141Eu, "drawing colour kept");
+    Check(enterPresses == 1, "a press queued before the failed open kept");
     Check(after.size() == 2 && WindowOfFrame(after.back()) == WindowOfFrame(before.back()),
           "the old window still shows frames: " + std::to_string(after.size()) + " shown");
     Check(lastSize == std::pair(64, 48), "at the old size");
@@ -221,6 +245,10 @@ TEST_F(Sdl2Test, AFailedOpenKeepsTheOldDisplayShowingFrames) {
     SaveShownFrames();
     LimitSanitizerAllocations();
     EXPECT_EXIT(RunPlatform(FailedOpenGame), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Sdl2Test, ANewDisplayForgetsAPressStillQueuedForTheOldOne) {
+    EXPECT_EXIT(RunPlatform(QueuedPressGame), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Sdl2Test, PlaysSoundAndTicksOnTheDummyDeviceSayingNothing) {
