@@ -1,6 +1,8 @@
 // Whole data files read for the image and sound loaders, and why the last load failed.
-// Relies on the C library's files and errno.
+// Relies on the C library's files and errno, and POSIX stat.
 #include "data_file.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,8 +38,15 @@ void NoteLoadFault(const std::string& why) {
 
 const std::string& LoadFault() { return loadFault; }
 
+// Anything but a plain file or a folder is refused before it is opened: a FIFO would keep the
+// program waiting for a writer, a device could be endless.
 bool ReadDataFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
     bytes.clear();
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        NoteLoadFault("not a plain file");
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         NoteLoadFault(UnreadableFault(errno));

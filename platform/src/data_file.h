@@ -14,6 +14,6 @@ void ClearLoadFault();
 // The first note of a load is kept: it is the nearest to the cause.
 void NoteLoadFault(const std::string& why);
 // The whole content of a file of at most maxBytes; false, with the fault noted, when the file is
-// missing, a folder, unreadable or larger.
+// missing, a folder, not a plain file, unreadable or larger.
 bool ReadDataFile(const std::string& path, std::vector<uint8_t>& bytes,
                   size_t maxBytes = std::numeric_limits<size_t>::max());

@@ -1,6 +1,7 @@
 // Loading sheets into frames: every colour type and depth, the mask, the cut rules and bad files;
 // blank images and pixmaps. Relies on the headless backend and hand-built PNGs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
@@ -160,6 +161,12 @@ TEST_F(ImageTest, MissingTruncatedAndCorruptFilesGiveNone) {
     EXPECT_EQ(LoadFault(), "the file is missing");
     EXPECT_FALSE(LoadFrameStrip(".", 1, 1, 0, 1, 0));
     EXPECT_EQ(LoadFault(), "a folder, not a file");
+    const std::string fifo = "image_test_fifo.png";  // no one writes it: the load must not wait
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(LoadFrameStrip(fifo, 1, 1, 0, 1, 0));
+    EXPECT_EQ(LoadFault(), "not a plain file");
+    std::remove(fifo.c_str());
     std::vector<uint8_t> bytes = EncodePng(Spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(WriteFile(sheet_, std::vector<uint8_t>(bytes.begin(), bytes.end() - 20)));
     EXPECT_FALSE(LoadFrameStrip(sheet_, 1, 1, 0, 1, 0));
