@@ -337,8 +337,8 @@ TEST_F(ReplaceTest, TwoSaversAtOnceLoseNoSave) {
     EXPECT_EQ(Entries(root_), std::vector<std::string>{"file"});
 }
 
-// ---- Situations: each built in a child process, which may give up root's powers or become an
-// ordinary user, and reports what the replacement left in the folders.
+// The situations below are each built in a child process, which gives up root's power over
+// permissions or becomes an ordinary user, and reports what the replacement left in the folders.
 
 const char* const kFile = "data/score";
 // A name of the kind a replacement gives its new file, as one cut short leaves it.
