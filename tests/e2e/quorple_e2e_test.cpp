@@ -610,7 +610,8 @@ TEST_F(QuorpleEndToEnd, APipeInPlaceOfASoundIsRefusedAtOnceWithTheBoxThatSaysSo)
     while (read != shown &&
            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kAppearMs)) {
         RefreshWindow();
-        read = JoinedLines(ReadScreenText(server->Capture(window)));
+        const TShot shot = server->Capture(window);
+        read = JoinedLines(ReadScreenText({shot.pixels.data(), shot.width, shot.height}));
         if (read != shown) Pause(20);
     }
     ASSERT_EQ(read, shown) << Evidence("no-box");

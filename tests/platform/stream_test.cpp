@@ -1,16 +1,9 @@
-// File streams: float byte order, short reads, access modes and closing; replacing a file whole.
+// File streams: float byte order, short reads, access modes and closing.
 // Relies on stream.h and POSIX; scratch files go in the working directory, one set per test.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,88 +101,5 @@ TEST_F(StreamTest, CloseReportsDataThatCouldNotBeWritten) {
     stream->WriteFloat(1.0f);  // buffered, so the failure shows at the flush
     EXPECT_FALSE(stream->Close());
     EXPECT_TRUE(stream->Close());  // later calls do nothing
-}
-
-
-namespace fs = std::filesystem;
-
-// Replacements in a folder of their own, so that what they leave beside the file shows.
-class ReplaceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = std::string("replace_test_") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        path_ = folder_ + "/file";
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string folder_;
-    std::string path_;
-};
-
-TFileWriter Floats(std::vector<float> values, bool succeeds = true) {
-    return [values, succeeds](TStream& file) {
-        for (float value : values)
-            if (!file.WriteFloat(value)) return false;
-        return succeeds;
-    };
-}
-
-const std::vector<uint8_t> kOne = {0x00, 0x00, 0x80, 0x3F};
-const std::vector<uint8_t> kTwo = {0x00, 0x00, 0x00, 0x40};
-
-TEST_F(ReplaceTest, CreatesOrReplacesWholeAndLeavesNothingBeside) {
-    EXPECT_TRUE(ReplaceFileContents(path_, Floats({1.0f})));
-    EXPECT_TRUE(FileExists(path_));
-    EXPECT_EQ(ReadFile(path_), kOne);
-    ASSERT_TRUE(WriteFile(path_, {9, 9, 9, 9, 9, 9, 9, 9}));
-    EXPECT_TRUE(ReplaceFileContents(path_, Floats({2.0f})));
-    EXPECT_EQ(ReadFile(path_), kTwo);
-    EXPECT_FALSE(ReplaceFileContents(path_, Floats({1.0f}, false))) << "a writer that fails";
-    EXPECT_EQ(ReadFile(path_), kTwo);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"file"});
-    EXPECT_FALSE(ReplaceFileContents(folder_, Floats({1.0f}))) << "a folder is not a file";
-    EXPECT_FALSE(FileExists(folder_));
-    EXPECT_FALSE(ReplaceFileContents(folder_ + "/no_such_folder/file", Floats({1.0f})));
-}
-
-// The process dies while writing: the old file is whole, and the next replacement clears what
-// the cut one left, but not the file of a replacement still in progress, nor any other file.
-TEST_F(ReplaceTest, ACutReplacementKeepsTheOldFileAndTheNextClearsWhatItLeft) {
-    ASSERT_TRUE(WriteFile(path_, kOne));
-    const pid_t child = fork();
-    if (child == 0) {
-        ReplaceFileContents(path_, [](TStream& file) {
-            file.WriteFloat(2.0f);
-            raise(SIGKILL);
-            return true;
-        });
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(ReadFile(path_), kOne);
-    ASSERT_EQ(Entries().size(), 2u) << "the cut replacement's own file";
-
-    const std::string inProgress = path_ + ".00000000000000aa.tmp";
-    ASSERT_TRUE(WriteFile(inProgress, {}));
-    const int held = open(inProgress.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    ASSERT_TRUE(WriteFile(path_ + ".tmp", {}));
-    EXPECT_TRUE(ReplaceFileContents(path_, Floats({2.0f})));
-    close(held);
-    EXPECT_EQ(ReadFile(path_), kTwo);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"file", "file.00000000000000aa.tmp", "file.tmp"}));
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // Start-up and the title: the objects the game creates, the colour keys read through the back
 // buffer, the order of the start, the title's moving parts, its prompt and Enter, and the file at
 // fault named when the sheet or a sound can't be had. Relies on stage_support.h.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -258,6 +260,15 @@ void NotAPng() {
 }
 void TooFewScreens() { ASSERT_TRUE(TestSheet(64, 480).Save()); }  // 10 cells of 64 × 48
 void NoSounds() { ASSERT_TRUE(StandardSheet().Save()); }
+// A FIFO that no one writes: the load must not wait for a writer.
+void FifoInPlaceOfTheSheet() {
+    std::filesystem::create_directories("data");
+    ASSERT_EQ(mkfifo("data/g.png", 0644), 0);
+}
+void FifoInPlaceOfASound() {
+    ASSERT_TRUE(StandardSheet().Save());
+    ASSERT_EQ(mkfifo("data/0.ogg", 0644), 0);
+}
 void BadLandingSound() {
     ASSERT_TRUE(StandardSheet().Save());
     if (!CopyBuiltSounds()) GTEST_SKIP() << "the sound files aren't built yet";
@@ -285,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SheetNotAPng", NotAPng, "quorple: data/g.png: not a PNG image"},
         FaultCase{"SheetTooSmallForTheScreens", TooFewScreens,
                   "quorple: data/g.png: 64 x 480 pixels hold fewer than 28 cells of 64 x 48"},
+        FaultCase{"FifoInPlaceOfTheSheet", FifoInPlaceOfTheSheet,
+                  "quorple: data/g.png: a pipe, not a file"},
         FaultCase{"MissingSound", NoSounds, "quorple: data/0.ogg: the file is missing"},
+        FaultCase{"FifoInPlaceOfASound", FifoInPlaceOfASound, "quorple: data/0.ogg: a pipe, not a file"},
         FaultCase{"UndecodableSound", BadLandingSound,
                   "quorple: data/2.ogg: not a whole Ogg Vorbis stream"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

@@ -52,14 +52,20 @@ using TFileWriter = std::function<bool(TStream& file)>;
 // - Nothing changes (false) when something other than a file is in its place, when the file may
 //   not be written (marked read-only, or refused to this process), when `write` fails, or when the
 //   disk is full or no more files can be opened.
-// - Where the folder takes no new file (no permission, a read-only medium) but the file itself may
-//   be written, the file is cut and rewritten in place instead, which a crash can leave cut short.
+// - Where the folder takes no new file (no permission, a read-only medium) or refuses to let the
+//   new file take the old one's place (a shared sticky folder where the file is another user's,
+//   a file mounted on its own, a folder that only takes additions), but the file itself may be
+//   written, the file is cut and rewritten in place instead, which a crash can leave cut short.
 // - A link in place of the file stays a link: the file it leads to is replaced, or created through
 //   it where it leads to nothing yet.
 // - The new file keeps the old one's read, write and execute permissions, nothing else, and its
-//   owner and group where this process may set them; a new file gets the usual permissions of a
-//   new file.
+//   owner and group where this process may set them, or else at least its group; a new file gets
+//   the usual permissions of a new file.
 // - The file beside it is made for this call alone, under a name no other file has, and removed on
-//   failure; where a crash left one behind, the next replacement of the same file removes it.
-//   Nothing else is removed, and no link is followed.
+//   failure; where a crash left one behind, the next replacement of the same file removes it,
+//   once no process holds a lock on it or has it open for writing. A folder that lets no file go
+//   keeps one such file at most: once it has one, the file is rewritten in place. Nothing else
+//   is removed, and no link is followed.
+// - Replacements of one file may run at once: none fails because of another, and the file holds
+//   the whole of one of theirs.
 bool ReplaceFileContents(const std::string& path, const TFileWriter& write);
