@@ -1,5 +1,6 @@
 // Start-up and ending of a program on SDL2: working directory, caption, default renderer, exit.
 // Relies on SDL2; the video subsystem starts here, audio at the first sound.
+#include <signal.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -167,6 +168,10 @@ int PlatformMain(int argc, char** argv, void (*gameMain)()) {
     // Ctrl+C and kill end the program as usual; SDL would turn them into a close click, which
     // quorple ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A write into the X server's connection once the server has died would end the program by
+    // SIGPIPE before Xlib could tell it the connection was lost; ignored, the write fails and
+    // the lost-server handler ends the program with its one line.
+    signal(SIGPIPE, SIG_IGN);
     StartVideo();
     ChooseDefaultRenderer();
     gameMain();

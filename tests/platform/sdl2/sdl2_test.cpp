@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +134,18 @@ void QueuedPressGame() {
     ExitProgram();
 }
 
+// A write into a connection whose other end is gone, as the X server's is once it dies: an error
+// the caller sees, not a signal that ends the program before the lost server can be reported.
+void WriteToAClosedPipeGame() {
+    int ends[2];
+    Check(pipe(ends) == 0, "pipe");
+    close(ends[0]);
+    const char byte = 0;
+    Check(write(ends[1], &byte, 1) == -1 && errno == EPIPE, "the write fails with EPIPE");
+    close(ends[1]);
+    ExitProgram();
+}
+
 void FailingGame() { FatalError("cannot open the display"); }
 
 void NoDisplayGame() {
@@ -249,6 +262,10 @@ TEST_F(Sdl2Test, AFailedOpenKeepsTheOldDisplayShowingFrames) {
 
 TEST_F(Sdl2Test, ANewDisplayForgetsAPressStillQueuedForTheOldOne) {
     EXPECT_EXIT(RunPlatform(QueuedPressGame), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Sdl2Test, AWriteToALostConnectionFailsInsteadOfEndingTheProgram) {
+    EXPECT_EXIT(RunPlatform(WriteToAClosedPipeGame), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Sdl2Test, PlaysSoundAndTicksOnTheDummyDeviceSayingNothing) {
