@@ -10,7 +10,9 @@ bool ValidKeycode(int keycode) { return keycode >= 0 && keycode < kX11KeycodeCou
 
 }  // namespace
 
-void THeldKeyGate::Open(const TX11Keys& down, unsigned long readSerial, bool firstDisplay) {
+void THeldKeyGate::Open(unsigned long window, const TX11Keys& down, unsigned long readSerial,
+                        bool firstDisplay) {
+    window_ = window;
     ignored_ = down;
     readSerial_ = readSerial;
     firstDisplay_ = firstDisplay;
@@ -24,8 +26,9 @@ void THeldKeyGate::SettleRelease(int keycode, bool pressed, unsigned long time) 
     releasedKey_ = -1;
 }
 
-bool THeldKeyGate::DropsKeyEvent(int keycode, bool pressed, unsigned long time) {
-    if (!ValidKeycode(keycode)) return false;
+bool THeldKeyGate::DropsKeyEvent(unsigned long window, int keycode, bool pressed,
+                                 unsigned long time) {
+    if (window != window_ || !ValidKeycode(keycode)) return false;
     SettleRelease(keycode, pressed, time);
     if (!ignored_[keycode]) return false;
     if (!pressed) {
@@ -41,10 +44,6 @@ void THeldKeyGate::FocusReport(const TX11Keys& down, unsigned long serial) {
     if (olderThanReading && !firstDisplay_) return;
     for (int code = 0; code < kX11KeycodeCount; ++code)
         ignored_[code] = ignored_[code] && down[code];
-}
-
-bool THeldKeyGate::Ignored(int keycode) const {
-    return ValidKeycode(keycode) && ignored_[keycode];
 }
 
 }  // namespace sdl2

@@ -7,6 +7,9 @@
 // The rules, fed in the order X generated the events:
 //   reading    as a display opens, the keys down are read at one X request; they are ignored (no
 //              press, not held) until really released.
+//   window     only key events to the display's own window count. Those to a window already gone
+//              (the old display's) make no key event of SDL's, and the reading already tells what
+//              they did: they are passed over.
 //   2 ms rule  the system's repeat shows up as a release and a press of the same keycode whose
 //              server times differ by less than 2 ms (SDL's own test for it). So a release of an
 //              ignored key stays undecided until the next key event: a press of the same key
@@ -30,21 +33,22 @@ using TX11Keys = std::array<bool, kX11KeycodeCount>;
 
 class THeldKeyGate {
 public:
-    // A display opens: `down` are the keys down as read by the X request numbered `readSerial`.
-    // `firstDisplay` lets focus reports older than the reading count (see the rules above).
-    void Open(const TX11Keys& down, unsigned long readSerial, bool firstDisplay);
-    // A key press or release to the gated window, at that server time: whether the key event made
-    // from it is to be dropped.
-    bool DropsKeyEvent(int keycode, bool pressed, unsigned long time);
+    // The display of X window `window` opens: `down` are the keys down as read by the X request
+    // numbered `readSerial`. `firstDisplay` lets focus reports older than the reading count (see
+    // the rules above).
+    void Open(unsigned long window, const TX11Keys& down, unsigned long readSerial,
+              bool firstDisplay);
+    // A key press or release to X window `window`, at that server time: whether the key event
+    // made from it is to be dropped.
+    bool DropsKeyEvent(unsigned long window, int keycode, bool pressed, unsigned long time);
     // X's report of the keys down as the window got the focus; `serial` is the last X request the
     // server had handled when it made the report.
     void FocusReport(const TX11Keys& down, unsigned long serial);
-    // Whether the key is still ignored (a release may still be undecided).
-    bool Ignored(int keycode) const;
 
 private:
     void SettleRelease(int keycode, bool pressed, unsigned long time);
 
+    unsigned long window_ = 0;
     TX11Keys ignored_{};
     unsigned long readSerial_ = 0;
     bool firstDisplay_ = false;

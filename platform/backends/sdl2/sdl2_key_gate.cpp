@@ -9,7 +9,6 @@ namespace {
 
 struct TKeyGateState {
     sdl2::THeldKeyGate gate;
-    unsigned long xWindow = 0;  // the gated window; 0 while no X window is gated
     bool nextKeyIgnored = false;
     bool watching = false;
 };
@@ -30,12 +29,12 @@ namespace sdl2 {
 
 void NoteX11KeyEvent(const SDL_Event& event) {
     keyGate.nextKeyIgnored = false;
-    if (keyGate.xWindow == 0 || NoteFocusReport(event)) return;
+    if (NoteFocusReport(event)) return;
     bool pressed = false;
     unsigned long time = 0, xWindow = 0;
     int keycode = X11KeyEvent(event, pressed, time, xWindow);
-    if (keycode < 0 || xWindow != keyGate.xWindow) return;
-    keyGate.nextKeyIgnored = keyGate.gate.DropsKeyEvent(keycode, pressed, time);
+    if (keycode >= 0)
+        keyGate.nextKeyIgnored = keyGate.gate.DropsKeyEvent(xWindow, keycode, pressed, time);
 }
 
 bool TakeIgnoredKey() {
@@ -47,9 +46,9 @@ bool TakeIgnoredKey() {
 void IgnoreKeysHeldNow(SDL_Window* window, bool firstDisplay) {
     keyGate.nextKeyIgnored = false;
     TX11Keys down;
-    unsigned long readSerial = 0;
-    const bool onX = X11KeysDown(window, down, readSerial, keyGate.xWindow);
-    keyGate.gate.Open(down, readSerial, firstDisplay);
+    unsigned long readSerial = 0, xWindow = 0;
+    const bool onX = X11KeysDown(window, down, readSerial, xWindow);
+    keyGate.gate.Open(xWindow, down, readSerial, firstDisplay);
     if (onX && !keyGate.watching) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keyGate.watching = keyGate.watching || onX;
 }

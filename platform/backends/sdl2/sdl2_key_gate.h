@@ -7,7 +7,7 @@
 //              just before its own key event made from it; a gated X event marks that next key
 //              event to be dropped, and every window-system event clears the mark of the one
 //              before. SDL makes no key event of a key event to a window it no longer has (the old
-//              display's): such X events are passed over.
+//              display's): the gate passes such X events over.
 //   serials    every X event carries the number of the last request the server had handled, so
 //              the gate tells the focus reports made before its reading from those made after.
 //   switching  window-system events are switched on by the first display opened on X and stay

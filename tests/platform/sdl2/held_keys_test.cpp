@@ -15,6 +15,9 @@ constexpr int kTwo = 11;
 constexpr int kEscape = 9;
 // The request that read the keys as the display opened; reports before it have smaller serials.
 constexpr unsigned long kReading = 500;
+// The X windows of the display that opened and of the one it took the place of.
+constexpr unsigned long kWindow = 0x400001;
+constexpr unsigned long kOldWindow = 0x200001;
 
 enum class TStep { Open, OpenFirst, Press, Release, Focus };
 
@@ -26,6 +29,7 @@ struct TEventStep {
     unsigned long time = 0;    // key events: server time in ms
     unsigned long serial = 0;  // Open: the reading's request; Focus: the last request handled
     bool dropped = false;
+    unsigned long window = kWindow;  // key events: the window they were sent to
 };
 
 TEventStep Open(std::initializer_list<int> down, unsigned long serial = kReading) {
@@ -39,6 +43,10 @@ TEventStep Press(int keycode, unsigned long time, bool dropped) {
 }
 TEventStep Release(int keycode, unsigned long time, bool dropped) {
     return {TStep::Release, {}, keycode, time, 0, dropped};
+}
+TEventStep ToTheOldWindow(TEventStep keyEvent) {
+    keyEvent.window = kOldWindow;
+    return keyEvent;
 }
 TEventStep Focus(std::initializer_list<int> down, unsigned long serial) {
     return {TStep::Focus, down, 0, 0, serial, false};
@@ -67,12 +75,13 @@ TEST_P(HeldKeyGateTest, DropsExactlyTheKeyEventsOfKeysHeldSinceTheDisplayOpened)
         switch (step.step) {
         case TStep::Open:
         case TStep::OpenFirst:
-            gate.Open(KeysOf(step.keys), step.serial, step.step == TStep::OpenFirst);
+            gate.Open(kWindow, KeysOf(step.keys), step.serial, step.step == TStep::OpenFirst);
             break;
         case TStep::Focus: gate.FocusReport(KeysOf(step.keys), step.serial); break;
         case TStep::Press:
         case TStep::Release:
-            EXPECT_EQ(gate.DropsKeyEvent(step.keycode, step.step == TStep::Press, step.time),
+            EXPECT_EQ(gate.DropsKeyEvent(step.window, step.keycode, step.step == TStep::Press,
+                                         step.time),
                       step.dropped)
                 << "step " << index << ": the " << (step.step == TStep::Press ? "press" : "release")
                 << " of keycode " << step.keycode << " at " << step.time << " ms";
@@ -118,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {Open({kEscape}), Release(kEscape, 1000, true),
                    Open({kEscape, kReturn}, kReading + 100), Press(kTwo, 1001, false),
                    Release(kEscape, 1500, true), Press(kEscape, 1501, true)}},
+        // Still queued for the old display's window, gone by now: the reading already told.
+        TGateCase{"KeyEventsToTheOldWindowArePassedOver",
+                  {Open({kEscape}), ToTheOldWindow(Press(kEscape, 990, false)),
+                   ToTheOldWindow(Release(kReturn, 995, false)),
+                   Release(kEscape, 1000, true), Press(kEscape, 1001, true)}},
         TGateCase{"KeycodesOutsideTheRangePassUntouched",
                   {Open({kReturn}), Press(-1, 1000, false), Press(300, 1000, false)}}),
     [](const ::testing::TestParamInfo<TGateCase>& info) { return std::string(info.param.name); });
