@@ -596,7 +596,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A pipe in place of the title tune: a plain open of it waits for a writer, which left a black
 // window deaf to Escape for good. It is refused at once, with the box that says so.
-TEST_F(QuorpleEndToEnd, APipeInPlaceOfASoundIsRefusedAtOnceWithTheBoxThatSaysSo) {
+TEST_F(QuorpleErrorBox, APipeInPlaceOfASoundIsRefusedAtOnceWithTheBoxThatSaysSo) {
     Launch("quorple", kFrameWidth, kFrameHeight, [](const std::string& folder) {
         const std::string tune = folder + "/data/b.ogg";
         std::filesystem::remove(tune);
@@ -606,15 +606,11 @@ TEST_F(QuorpleEndToEnd, APipeInPlaceOfASoundIsRefusedAtOnceWithTheBoxThatSaysSo)
     const std::string says = "quorple: data/b.ogg: a pipe, not a file";
     const std::string shown = says + " Press a key or close this window.";
     std::string read;
-    const auto start = std::chrono::steady_clock::now();
-    while (read != shown &&
-           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kAppearMs)) {
-        RefreshWindow();
-        const TShot shot = server->Capture(window);
-        read = JoinedLines(ReadScreenText({shot.pixels.data(), shot.width, shot.height}));
-        if (read != shown) Pause(20);
-    }
-    ASSERT_EQ(read, shown) << Evidence("no-box");
+    std::optional<TWindowInfo> found = WaitForBoxSaying(shown, read);
+    if (found) window = *found;
+    ASSERT_TRUE(found) << "no box read \"" << shown << "\"; the last read \"" << read << "\""
+                       << Evidence("no-box");
+    server->Focus(window.id);
     // A line about the audio device may come first: the sounds are loaded once it is opened.
     const std::string output = FileText(Folder() + "/output.log");
     EXPECT_TRUE(output.size() >= says.size() + 1 &&
