@@ -30,7 +30,11 @@ std::string NotAFileFault(mode_t mode) {
     return "not a regular file";
 }
 
-std::string ReadErrorFault(int error) { return std::string("cannot be read (") + std::strerror(error) + ")"; }
+std::string ReadErrorFault(int error) {
+    return std::string("cannot be read (") + std::strerror(error) + ")";
+}
+
+std::string TooLargeFault(size_t maxBytes) { return "larger than " + SizeText(maxBytes); }
 
 // Why a file that open refused can't be read, from errno. A socket refuses to open at all
 // (ENXIO), so what stands there is looked up to say so.
@@ -58,7 +62,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& bytes, size_t maxBytes) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return Refuse(ReadErrorFault(errno));
         if (static_cast<size_t>(got) > maxBytes - bytes.size())
-            return Refuse("larger than " + SizeText(maxBytes));
+            return Refuse(TooLargeFault(maxBytes));
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
 }
@@ -68,7 +72,7 @@ bool ReadOpenFile(int fd, std::vector<uint8_t>& bytes, size_t maxBytes) {
     struct stat info;
     if (fstat(fd, &info) != 0) return Refuse(ReadErrorFault(errno));
     if (!S_ISREG(info.st_mode)) return Refuse(NotAFileFault(info.st_mode));
-    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return Refuse("larger than " + SizeText(maxBytes));
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return Refuse(TooLargeFault(maxBytes));
     // The file's reads may wait as any file's do; only the open had to be kept from waiting.
     const int flags = fcntl(fd, F_GETFL);
     if (flags != -1) (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -7,7 +7,6 @@
 #endif
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "backend.h"

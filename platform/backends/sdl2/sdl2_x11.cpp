@@ -77,7 +77,8 @@ bool X11KeysDown(SDL_Window* window, TX11Keys& down, unsigned long& readSerial,
 #endif
 }
 
-int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time, unsigned long& xWindow) {
+int X11KeyEvent(const SDL_Event& event, bool& pressed, unsigned long& time,
+                unsigned long& xWindow) {
 #if ARCADE_X11
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
