@@ -312,8 +312,8 @@ TEST_F(QuorpleEndToEnd, TheSystemsKeyRepeatCountsNoPress) {
 }
 
 // A key held through the menu's display change, and when it went down: before the menu could act
-// on 2 (the program is stopped meanwhile, however fast it is), or about 20 ms after 2, while the
-// new window is being made and already has the focus.
+// on 2 (the program is stopped meanwhile, however fast it is), or while the new window is being
+// made and already has the focus.
 struct THeldThroughCase {
     const char* key;
     bool beforeTheMenuActs;
@@ -327,9 +327,11 @@ void PrintTo(const THeldThroughCase& held, std::ostream* out) {
 class QuorpleHeldThroughTheMenu : public QuorpleEndToEnd,
                                   public ::testing::WithParamInterface<THeldThroughCase> {
 protected:
-    // Presses 2 and holds the key, as the case says; returns the game's new window.
-    void ChooseTwoHolding(const std::string& key, bool beforeTheMenuActs) {
-        XWindowId menu = window.id;
+    // Presses 2 and holds the key, as the case says, and follows the program to the game's new
+    // window; false where the program was too quick for the case.
+    bool ChooseTwoHolding(const std::string& key, bool beforeTheMenuActs) {
+        const XWindowId menu = window.id;
+        bool asTheCaseSays = true;
         if (beforeTheMenuActs) {
             kill(program->Pid(), SIGSTOP);
             server->Tap("2");
@@ -337,10 +339,29 @@ protected:
             kill(program->Pid(), SIGCONT);
         } else {
             server->Tap("2");
-            Pause(20);
-            server->Key(key, true);
+            asTheCaseSays = PressDuringTheDisplayChange(menu, key);
         }
         window = NextWindow(menu);
+        return asTheCaseSays;
+    }
+
+    // The key goes down once the new window has the focus, with the server held, so the program
+    // stands still: while its menu window still stands it has not read the keys, which it does
+    // only once that window is closed. False where the window was gone before the server was held.
+    bool PressDuringTheDisplayChange(XWindowId menu, const std::string& key) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const XWindowId focus = server->FocusedWindow();
+            if (focus > 1 && focus != menu && server->WindowOwner(focus) == program->Pid()) break;
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kAppearMs))
+                return false;
+            Pause(1);
+        }
+        server->GrabServer();
+        const bool changing = server->WindowExists(menu);
+        server->Key(key, true);
+        server->UngrabServer();
+        return changing;
     }
 };
 
@@ -352,7 +373,8 @@ TEST_P(QuorpleHeldThroughTheMenu, CountsOnlyOnceReleased) {
     if (IsSkipped() || HasFailure()) return;
     server->SetKeyRepeat(100, 20);
     ExpectMenu("D3D7");
-    ChooseTwoHolding(key, GetParam().beforeTheMenuActs);
+    if (!ChooseTwoHolding(key, GetParam().beforeTheMenuActs))
+        GTEST_SKIP() << "the program had read the keys before " << key << " could go down";
     auto stageScreen = OpeningStageScreen(Folder() + "/data/g.png");
     auto title = [&](const TShot& shot) { return ScaledTenTimes(shot) && !stageScreen(shot); };
     ExpectScreen("the title with " + key + " held", title);

@@ -291,6 +291,16 @@ XWindowId TXServer::FocusedWindow() {
     return focus;
 }
 
+void TXServer::GrabServer() {
+    XGrabServer(display_);
+    XSync(display_, False);
+}
+
+void TXServer::UngrabServer() {
+    XUngrabServer(display_);
+    XSync(display_, False);
+}
+
 void TXServer::MovePointer(int x, int y) {
     XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
     XSync(display_, False);

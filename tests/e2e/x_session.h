@@ -67,6 +67,10 @@ public:
     long WindowOwner(XWindowId window);
     // The window that has the keyboard focus now (0 for none, 1 for whatever the pointer is in).
     XWindowId FocusedWindow();
+    // Holds back every other client's requests until the grab ends, so that a program stands
+    // still at a known point of its work while the test acts (its keys still reach it).
+    void GrabServer();
+    void UngrabServer();
     // Moves the real pointer to that point of the screen.
     void MovePointer(int x, int y);
     // Whether the pointer shows nothing where it is now: its cursor image is wholly transparent.
